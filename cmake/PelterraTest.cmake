@@ -1,0 +1,17 @@
+# pelterra_add_test(NAME SOURCES... LIBS...): one GoogleTest executable, registered with CTest.
+# Tests whose name contains "Xvfb" need a display; the test command runs every test under Xvfb.
+include(GoogleTest)
+
+function(pelterra_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  set(properties TIMEOUT 300)
+  if(ARG_LABELS)
+    list(APPEND properties LABELS "${ARG_LABELS}")
+  endif()
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ${properties})
+endfunction()

@@ -1,0 +1,81 @@
+// pelterra-directory: encodes a plain list of site addresses into the directory file's form,
+// or decodes a directory file back, line by line from standard input to standard output.
+//
+//   pelterra-directory encode --key N < plain.txt > aff.txt
+//   pelterra-directory decode --key N < aff.txt > plain.txt
+//
+// Output lines end with CR LF. Encode reads lines ended by LF, CR LF or CR; decode reads them
+// as the program reads the directory file (CR LF or CR; an LF is part of the line).
+#include <charconv>
+#include <cstdio>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sites/cls5.h"
+#include "text/lines.h"
+
+namespace {
+
+constexpr char kUsage[] =
+    "usage: pelterra-directory encode|decode --key N   (N from 0 to 254; 0 takes the default)\n";
+
+std::vector<std::string> SplitPlainLines(std::string_view bytes) {
+  std::string normalised;
+  normalised.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) {
+      normalised += '\r';
+    } else {
+      normalised += bytes[i];
+    }
+  }
+  return pelterra::text::SplitLines(normalised);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  int key = -1;
+  if (args.size() == 3 && args[1] == "--key") {
+    const auto [end, error] = std::from_chars(args[2].data(), args[2].data() + args[2].size(), key);
+    if (error != std::errc() || end != args[2].data() + args[2].size() || key < 0 || key > 254) {
+      key = -1;
+    }
+  }
+  const bool encode = !args.empty() && args[0] == "encode";
+  const bool decode = !args.empty() && args[0] == "decode";
+  if (key < 0 || (!encode && !decode)) {
+    std::cerr << kUsage;
+    return 2;
+  }
+
+  std::freopen(nullptr, "rb", stdin);
+  const std::string input((std::istreambuf_iterator<char>(std::cin)),
+                          std::istreambuf_iterator<char>());
+  std::string output;
+  const pelterra::sites::Cls5 cls5;
+  if (encode) {
+    int line_number = 0;
+    for (const std::string& line : SplitPlainLines(input)) {
+      ++line_number;
+      const auto encoded = pelterra::sites::EncodeDirectoryLine(line, key);
+      if (!encoded) {
+        std::cerr << "pelterra-directory: line " << line_number
+                  << " holds a byte that this key cannot store (byte 255, or one that would "
+                     "become a line break)\n";
+        return 1;
+      }
+      output += *encoded + "\r\n";
+    }
+  } else {
+    for (const std::string& line : pelterra::text::SplitLines(input)) {
+      output += cls5.Sub3(line, key) + "\r\n";
+    }
+  }
+  std::fwrite(output.data(), 1, output.size(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
