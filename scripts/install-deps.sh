@@ -1,0 +1,28 @@
+#!/bin/sh
+# Installs the Debian packages that building, running and testing Pelterra need, when any of
+# them is missing. Usage: scripts/install-deps.sh [run|test]
+set -eu
+
+run_packages="cmake ninja-build g++ pkg-config libgtkmm-3.0-dev libwebkit2gtk-4.1-dev
+  libsecret-1-dev libsodium-dev libgtest-dev libgmock-dev gnome-keyring"
+test_packages="$run_packages libbenchmark-dev clang xvfb xauth dbus dbus-x11 at-spi2-core
+  libatk-adaptor python3 python3-gi python3-pyatspi gir1.2-atspi-2.0 xdotool"
+
+case "${1:-test}" in
+  run) wanted=$run_packages ;;
+  *) wanted=$test_packages ;;
+esac
+
+missing=""
+for package in $wanted; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing="$missing $package"
+  fi
+done
+[ -z "$missing" ] && exit 0
+
+echo "Installing:$missing"
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo=sudo
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing

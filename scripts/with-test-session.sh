@@ -1,0 +1,13 @@
+#!/bin/sh
+# Runs a command inside the test session: an unlocked gnome-keyring on the current D-Bus
+# session bus (the keyring's password is a throwaway of this session) and an Xvfb display.
+set -eu
+export XDG_DATA_HOME="${XDG_DATA_HOME:-$(mktemp -d)}"
+export XDG_CONFIG_HOME="${XDG_CONFIG_HOME:-$(mktemp -d)}"
+export XDG_CACHE_HOME="${XDG_CACHE_HOME:-$(mktemp -d)}"
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+chmod 700 "$XDG_RUNTIME_DIR"
+eval "$(printf 'test-session\n' | gnome-keyring-daemon --unlock --components=secrets)"
+export GNOME_KEYRING_CONTROL
+export GTK_A11Y=atspi NO_AT_BRIDGE=0
+exec xvfb-run -a -s "-screen 0 1920x1200x24" "$@"
