@@ -1,0 +1,71 @@
+#include "autofill/fill_engine.h"
+
+#include <string>
+#include <string_view>
+
+#include "autofill/fill_rules.h"
+
+namespace pelterra::autofill {
+namespace {
+
+// `upper` is upper case; `text` is compared to it as if upper-cased too.
+bool EqualsAsUpperCase(std::string_view text, std::string_view upper) {
+  if (text.size() != upper.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != upper[i]) return false;
+  }
+  return true;
+}
+
+bool IsCandidate(std::string_view tag_name) {
+  return EqualsAsUpperCase(tag_name, "INPUT") || EqualsAsUpperCase(tag_name, "TEXTAREA");
+}
+
+}  // namespace
+
+FillOutcome FillDocument(Document* document, const items::InfoItem& active_item) {
+  FillOutcome outcome;
+  if (document == nullptr) {
+    outcome.stop = FillStop::kNoDocument;
+    return outcome;
+  }
+  const std::optional<std::size_t> count = document->ElementCount();
+  if (!count) {
+    outcome.stop = FillStop::kNoElementCollection;
+    return outcome;
+  }
+  for (std::size_t i = 0; i < *count; ++i) {
+    outcome.position = i;
+    Element* element = document->ElementAt(i);
+    if (element == nullptr) {
+      outcome.stop = FillStop::kElementUnreachable;
+      return outcome;
+    }
+    const std::optional<std::string_view> tag_name = element->TagName();
+    if (!tag_name) {
+      outcome.stop = FillStop::kTagNameUnreadable;
+      return outcome;
+    }
+    if (!IsCandidate(*tag_name)) continue;
+    const std::optional<std::string_view> name = element->Name();
+    if (!name) {
+      outcome.stop = FillStop::kNameUnreadable;
+      return outcome;
+    }
+    const std::string upper_name = UpperCaseAscii(*name);
+    for (const FillRule& rule : FillRules) {
+      if (!rule.Matches(upper_name)) continue;
+      if (!element->WriteValue(active_item[rule.slot])) {
+        outcome.stop = FillStop::kWriteRefused;
+        return outcome;
+      }
+      ++outcome.writes;
+    }
+  }
+  outcome.position = *count;
+  return outcome;
+}
+
+}  // namespace pelterra::autofill
