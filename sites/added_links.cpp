@@ -6,7 +6,8 @@
 
 namespace pelterra::sites {
 
-std::optional<std::vector<std::string>> ReadAddedLinks(const std::filesystem::path& program_folder) {
+std::optional<std::vector<std::string>> ReadAddedLinks(
+    const std::filesystem::path& program_folder) {
   const auto bytes = text::ReadWholeFile(program_folder / kAddedLinksFileName);
   if (!bytes) return std::nullopt;
   return text::SplitLines(text::DecodeFileText(*bytes));

@@ -24,8 +24,7 @@ TEST(AddedLinksTest, EmptyFileHasNoLinksAndMissingFileIsReported) {
 TEST(AddedLinksTest, Windows1252FileReadsAsText) {
   testing::TempFolder folder;
   folder.Write("addedlinks.txt", "http://caf\xE9.example/\r\n");
-  EXPECT_EQ(ReadAddedLinks(folder.path()),
-            std::vector<std::string>{"http://caf\xC3\xA9.example/"});
+  EXPECT_EQ(ReadAddedLinks(folder.path()), std::vector<std::string>{"http://caf\xC3\xA9.example/"});
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ struct DecodeCase {
 TEST(Cls5Test, Sub3DecodesByteByByte) {
   const std::vector<DecodeCase> cases = {
       {"", 50, ""},
-      {std::string(1, '\x32'), 50, std::string(1, '\0')},  // byte equal to the key -> 0
+      {std::string(1, '\x32'), 50, std::string(1, '\0')},    // byte equal to the key -> 0
       {std::string(1, '\x31'), 50, std::string(1, '\xFE')},  // one below the key -> 254
       {std::string(1, '\0'), 50, std::string(1, static_cast<char>(255 - 50))},
       {std::string(1, '\xFF'), 50, std::string(1, static_cast<char>(255 - 50))},
@@ -51,8 +51,8 @@ TEST(Cls5Test, EncodeThenDecodeGivesBackEveryByteForEveryKey) {
 TEST(Cls5Test, EncodeRefusesBytesThatCannotBeStored) {
   EXPECT_FALSE(EncodeDirectoryLine("a\xFF", 10).has_value());  // nothing decodes to 255
   EXPECT_FALSE(EncodeDirectoryLine(std::string(1, '\r' - 10), 10).has_value());
-  EXPECT_FALSE(EncodeDirectoryLine(std::string(1, static_cast<char>(255 + '\n' - 10)), 10)
-                   .has_value());
+  EXPECT_FALSE(
+      EncodeDirectoryLine(std::string(1, static_cast<char>(255 + '\n' - 10)), 10).has_value());
   EXPECT_EQ(EncodeDirectoryLine("", 10), std::string());
 }
 

@@ -1,12 +1,10 @@
-// A small HTTP server for tests and benchmarks: serves pages held in memory from 127.0.0.1 on a
-// port of its own, from a thread of its own, until it is destroyed.
+// A small HTTP/1.1 server for tests: serves pages from a handler on 127.0.0.1 at an
+// ephemeral port, from a thread of its own, and records the request targets it received.
+// It also answers requests made through it as a proxy (absolute-form targets).
 #pragma once
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <cstdint>
-#include <map>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -14,44 +12,40 @@
 
 namespace pelterra::testing {
 
+struct HttpResponse {
+  int status = 200;
+  std::string content_type = "text/html; charset=utf-8";
+  std::string body;
+};
+
 class HttpServer {
  public:
-  struct Page {
-    std::string body;
-    std::string content_type = "text/html; charset=utf-8";
-    std::chrono::milliseconds delay{0};  // how long the answer waits before it is sent
-  };
-
-  // Starts listening on an ephemeral port of 127.0.0.1; throws std::runtime_error on failure.
-  HttpServer();
-  // Stops listening, cuts short any waiting answer and joins every thread.
+  // `handler` receives the request target as sent: "/path?query", or "http://host/path"
+  // when the request came through the server as a proxy. It runs on the server's threads,
+  // one for each connection, so it must be safe to call from several at once.
+  using Handler = std::function<HttpResponse(const std::string& target)>;
+  explicit HttpServer(Handler handler);
   ~HttpServer();
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
 
-  // Serves `page` at `path` (which starts with "/"), replacing what was there. A path without a
-  // page is answered with 404. Safe to call while the server runs.
-  void Add(const std::string& path, Page page);
-  void Add(const std::string& path, std::string html) { Add(path, Page{std::move(html)}); }
-
-  // "http://127.0.0.1:PORT" followed by `path`.
-  std::string Url(const std::string& path) const;
-  // How many requests have asked for `path` so far.
-  int RequestCount(const std::string& path) const;
+  int port() const { return port_; }
+  // "http://127.0.0.1:PORT"
+  std::string origin() const;
+  std::vector<std::string> targets() const;
 
  private:
-  void AcceptLoop();
-  void Answer(int connection);
+  void Serve();
+  void Answer(int client);
 
+  Handler handler_;
   int listener_ = -1;
-  std::uint16_t port_ = 0;
+  int port_ = 0;
+  std::atomic<bool> stopping_{false};
   mutable std::mutex mutex_;
-  std::condition_variable stopping_changed_;
-  bool stopping_ = false;
-  std::map<std::string, Page> pages_;
-  std::map<std::string, int> request_counts_;
-  std::vector<std::thread> connections_;
-  std::thread acceptor_;
+  std::vector<std::string> targets_;
+  std::thread thread_;
+  std::vector<std::thread> workers_;  // used by the server's thread only
 };
 
 }  // namespace pelterra::testing

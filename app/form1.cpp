@@ -1,0 +1,231 @@
+#include "app/form1.h"
+
+#include <cmath>
+
+#include "app/settings.h"
+#include "sites/added_links.h"
+
+namespace pelterra::app {
+namespace {
+
+// Design-time inner size, and the controls' design positions, in twips.
+constexpr float kDesignWidth = 12030.0f;
+constexpr float kDesignHeight = 8130.0f;
+const std::map<Control, TwipsRect> kDesignRects = {
+    {Control::WebBrowser1, {60, 60, 7995, 7935}},  {Control::List1, {8640, 60, 3315, 6300}},
+    {Control::Command1, {8940, 7560, 1335, 375}},  {Control::ProgressBar1, {8640, 6540, 3315, 255}},
+    {Control::Command2, {10680, 7560, 1275, 375}},
+};
+
+int ToPixels(float twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
+
+void SetFont(Gtk::Widget& widget, const char* css) {
+  auto provider = Gtk::CssProvider::create();
+  provider->load_from_data(css);
+  widget.get_style_context()->add_provider(provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
+}  // namespace
+
+Form1::Form1(Module1& state, Shell& shell, std::filesystem::path program_folder)
+    : state_(state),
+      shell_(shell),
+      program_folder_(std::move(program_folder)),
+      web_browser1_(shell),
+      handlers_(state, site_list_, web_browser1_, program_folder_) {
+  set_title("Pelterra");
+  const auto icon_path = program_folder_ / "pelterra.png";
+  try {
+    set_icon_from_file(icon_path.string());
+  } catch (const Glib::Error&) {
+    // A missing icon leaves the desktop's default one.
+  }
+  BuildMenus();
+  BuildControls();
+  site_list_.SetView(this);
+
+  add(vbox_);
+  vbox_.pack_start(menu_bar_, Gtk::PACK_SHRINK);
+  vbox_.pack_start(notice_, Gtk::PACK_SHRINK);
+  vbox_.pack_start(layout_, Gtk::PACK_EXPAND_WIDGET);
+
+  vbox_.show_all();
+  notice_.hide();
+  // The designed size is the inner area's, below the menu bar.
+  int menu_minimum = 0, menu_natural = 0;
+  menu_bar_.get_preferred_height(menu_minimum, menu_natural);
+  set_default_size(ToPixels(kDesignWidth), ToPixels(kDesignHeight) + menu_natural);
+}
+
+Form1::~Form1() {
+  pending_layout_.disconnect();
+  site_list_.SetView(nullptr);
+}
+
+void Form1::BuildMenus() {
+  auto add_menu = [this](const char* title, const char* name) {
+    auto* item = Gtk::make_managed<Gtk::MenuItem>(title);
+    item->set_name(name);
+    auto* menu = Gtk::make_managed<Gtk::Menu>();
+    item->set_submenu(*menu);
+    menu_bar_.append(*item);
+    return menu;
+  };
+  auto add_item = [](Gtk::Menu* menu, const char* title, const char* name, auto handler) {
+    auto* item = Gtk::make_managed<Gtk::MenuItem>(title);
+    item->set_name(name);
+    item->signal_activate().connect(handler);
+    menu->append(*item);
+  };
+
+  Gtk::Menu* file = add_menu("File", "mnuFile");
+  add_item(file, "Exit", "mnuFileExit", [this] { close(); });
+  Gtk::Menu* information = add_menu("Information", "mnuConfig");
+  add_item(information, "Detail...", "mnuConDetail", [this] { detail_.emit(); });
+  Gtk::Menu* help = add_menu("Help", "mnuHelp");
+  add_item(help, "Online Help", "mnuHelpOnline", [this] { shell_.Open(OnlineHelpUrl); });
+  add_item(help, "Home Page", "mnuHelpWeb", [this] { shell_.Open(HomePageUrl); });
+  add_item(help, "About", "mnuRunAbout", [this] { about_.emit(); });
+}
+
+void Form1::BuildControls() {
+  notice_.set_message_type(Gtk::MESSAGE_WARNING);
+  notice_.set_show_close_button(true);
+  notice_label_.set_line_wrap(true);
+  notice_label_.set_xalign(0.0f);
+  dynamic_cast<Gtk::Container*>(notice_.get_content_area())->add(notice_label_);
+  notice_.signal_response().connect([this](int) { notice_.hide(); });
+
+  list1_columns_.add(list1_text_);
+  list1_store_ = Gtk::ListStore::create(list1_columns_);
+  list1_.set_model(list1_store_);
+  list1_.append_column("Site", list1_text_);
+  list1_.set_headers_visible(false);
+  list1_.set_enable_search(false);
+  list1_.get_selection()->set_mode(Gtk::SELECTION_SINGLE);
+  list1_.get_accessible()->set_name("Sites");
+  SetFont(list1_,
+          "treeview { font-family: Verdana, \"DejaVu Sans\", sans-serif; font-size: 9pt; }");
+  list1_scroll_.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
+  list1_scroll_.set_shadow_type(Gtk::SHADOW_IN);
+  list1_scroll_.add(list1_);
+
+  progress_bar1_.get_accessible()->set_name("Page loading progress");
+  web_browser1_.widget().get_accessible()->set_name("Web page");
+
+  // Tab order as designed: browser, list, "Next", progress bar, "Add Links".
+  for (const auto& [control, rect] : kDesignRects) {
+    layout_.put(WidgetOf(control), ToPixels(rect.left), ToPixels(rect.top));
+    Move(control, rect);
+  }
+  layout_.set_focus_chain({&web_browser1_.widget(), &list1_scroll_, &command1_, &command2_});
+
+  command1_.signal_clicked().connect(sigc::mem_fun(*this, &Form1::Command1_Click));
+  command2_.signal_clicked().connect(sigc::mem_fun(*this, &Form1::Command2_Click));
+  list1_.get_selection()->signal_changed().connect(
+      sigc::mem_fun(*this, &Form1::List1_SelectionChanged));
+  layout_.signal_size_allocate().connect(sigc::mem_fun(*this, &Form1::Layout_SizeAllocate));
+  web_browser1_.signal_progress_change().connect(
+      sigc::mem_fun(*this, &Form1::WebBrowser1_ProgressChange));
+}
+
+void Form1::Form_Load() { ShowUnreadableFiles(handlers_.Form_Load()); }
+
+void Form1::RebuildSiteList() {
+  if (!handlers_.RebuildSiteList()) ShowUnreadableFiles({sites::kAddedLinksFileName});
+}
+
+void Form1::ShowUnreadableFiles(const std::vector<std::string>& files) {
+  if (files.empty()) return;
+  std::string names;
+  for (const auto& file : files) names += (names.empty() ? "" : " and ") + file;
+  notice_label_.set_text("Pelterra could not read " + names + " in " + program_folder_.string() +
+                         ". The site list shows what could be read.");
+  notice_.show();
+}
+
+void Form1::Command1_Click() { handlers_.Command1_Click(); }
+
+void Form1::Command2_Click() {
+  add_links_.emit();
+  RebuildSiteList();
+}
+
+void Form1::List1_SelectionChanged() {
+  if (updating_list_view_) return;
+  const auto row = list1_.get_selection()->get_selected();
+  if (!row) return;
+  site_list_.UserSelected(list1_store_->get_path(row)[0]);
+}
+
+void Form1::Layout_SizeAllocate(Gtk::Allocation& allocation) {
+  if (allocation.get_width() == last_layout_width_ &&
+      allocation.get_height() == last_layout_height_) {
+    return;
+  }
+  last_layout_width_ = allocation.get_width();
+  last_layout_height_ = allocation.get_height();
+  // Controls cannot be moved while GTK is allocating sizes; the pass runs right after.
+  if (!pending_layout_.connected()) {
+    pending_layout_ = Glib::signal_idle().connect([this] {
+      Form_Resize(static_cast<float>(last_layout_width_) * kTwipsPerPixel,
+                  static_cast<float>(last_layout_height_) * kTwipsPerPixel, *this);
+      return false;
+    });
+  }
+}
+
+void Form1::WebBrowser1_ProgressChange(int progress, int progress_max) {
+  progress_.SetMax(progress_max);
+  progress_.SetValue(progress);
+  progress_bar1_.set_fraction(progress_.Fraction());
+  progress_bar1_.queue_draw();
+}
+
+void Form1::EntryAppended(const std::string& entry) {
+  // Entries are UTF-8 already; anything else would not display, so it shows as "?".
+  Glib::ustring text(entry);
+  if (!text.validate()) text = "?";
+  (*list1_store_->append())[list1_text_] = text;
+}
+
+void Form1::Cleared() {
+  updating_list_view_ = true;
+  list1_store_->clear();
+  updating_list_view_ = false;
+}
+
+void Form1::SelectionChanged(int position) {
+  updating_list_view_ = true;
+  const Gtk::TreePath path(std::to_string(position));
+  list1_.get_selection()->select(path);
+  list1_.scroll_to_row(path);
+  updating_list_view_ = false;
+}
+
+TwipsRect Form1::Get(Control control) const { return placed_.at(control); }
+
+void Form1::Move(Control control, const TwipsRect& rect) {
+  placed_[control] = rect;
+  Gtk::Widget& widget = WidgetOf(control);
+  layout_.move(widget, ToPixels(rect.left), ToPixels(rect.top));
+  widget.set_size_request(ToPixels(rect.width), ToPixels(rect.height));
+}
+
+Gtk::Widget& Form1::WidgetOf(Control control) {
+  switch (control) {
+    case Control::WebBrowser1:
+      return web_browser1_.widget();
+    case Control::List1:
+      return list1_scroll_;
+    case Control::ProgressBar1:
+      return progress_bar1_;
+    case Control::Command1:
+      return command1_;
+    case Control::Command2:
+      return command2_;
+  }
+  return command1_;
+}
+
+}  // namespace pelterra::app

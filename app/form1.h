@@ -1,0 +1,99 @@
+// Form1: the main window. The embedded browser on the left, the site list on the right,
+// the progress bar and the "Next" and "Add Links" buttons under the list, and the menus.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtkmm.h>
+
+#include "app/form1_handlers.h"
+#include "app/layout_pass.h"
+#include "app/module1.h"
+#include "app/progress_model.h"
+#include "app/shell.h"
+#include "app/site_list.h"
+#include "app/web_browser.h"
+
+namespace pelterra::app {
+
+class Form1 : public Gtk::Window, private SiteList::View, private LayoutControls {
+ public:
+  Form1(Module1& state, Shell& shell, std::filesystem::path program_folder);
+  ~Form1() override;
+
+  // Start-up; runs once, before the window is first shown.
+  void Form_Load();
+
+  WebBrowser1& web_browser() { return web_browser1_; }
+  SiteList& site_list() { return site_list_; }
+  Form1Handlers& handlers() { return handlers_; }
+  const ProgressModel& progress() const { return progress_; }
+
+  // Information > "Detail..." and Help > "About" open dialogs that live elsewhere.
+  sigc::signal<void()>& signal_detail() { return detail_; }
+  sigc::signal<void()>& signal_about() { return about_; }
+  // "Add Links" opens the Add Links dialog; the list is rebuilt after it closes.
+  sigc::signal<void()>& signal_add_links() { return add_links_; }
+
+  // Rebuilds the site list after the Add Links dialog closed.
+  void RebuildSiteList();
+
+ private:
+  void BuildMenus();
+  void BuildControls();
+  void ShowUnreadableFiles(const std::vector<std::string>& files);
+
+  // Handlers of the window's own events.
+  void Command1_Click();
+  void Command2_Click();
+  void List1_SelectionChanged();
+  void Layout_SizeAllocate(Gtk::Allocation& allocation);
+  void WebBrowser1_ProgressChange(int progress, int progress_max);
+
+  // SiteList::View
+  void EntryAppended(const std::string& entry) override;
+  void Cleared() override;
+  void SelectionChanged(int position) override;
+
+  // LayoutControls
+  TwipsRect Get(Control control) const override;
+  void Move(Control control, const TwipsRect& rect) override;
+  Gtk::Widget& WidgetOf(Control control);
+
+  Module1& state_;
+  Shell& shell_;
+  std::filesystem::path program_folder_;
+
+  Gtk::Box vbox_{Gtk::ORIENTATION_VERTICAL};
+  Gtk::MenuBar menu_bar_;
+  Gtk::InfoBar notice_;
+  Gtk::Label notice_label_;
+  Gtk::Layout layout_;
+  WebBrowser1 web_browser1_;
+  Gtk::ScrolledWindow list1_scroll_;
+  Gtk::TreeView list1_;
+  Glib::RefPtr<Gtk::ListStore> list1_store_;
+  Gtk::TreeModelColumnRecord list1_columns_;
+  Gtk::TreeModelColumn<Glib::ustring> list1_text_;
+  Gtk::ProgressBar progress_bar1_;
+  Gtk::Button command1_{"Next"};
+  Gtk::Button command2_{"Add Links"};
+
+  SiteList site_list_;
+  Form1Handlers handlers_;
+  ProgressModel progress_;
+  std::map<Control, TwipsRect> placed_;
+  bool updating_list_view_ = false;
+  int last_layout_width_ = -1;
+  int last_layout_height_ = -1;
+  sigc::connection pending_layout_;
+
+  sigc::signal<void()> detail_;
+  sigc::signal<void()> about_;
+  sigc::signal<void()> add_links_;
+};
+
+}  // namespace pelterra::app

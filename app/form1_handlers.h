@@ -1,0 +1,50 @@
+// The main window's start-up and site navigation, apart from the widgets that show them.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/browser.h"
+#include "app/module1.h"
+#include "app/site_list.h"
+
+namespace pelterra::app {
+
+inline constexpr char kHelpPageFileName[] = "pelterrahelp.html";
+
+class Form1Handlers {
+ public:
+  // Installs List1_Click as the list's selection handler.
+  Form1Handlers(Module1& state, SiteList& list, Browser& browser,
+                std::filesystem::path program_folder);
+
+  // Start-up: shows the help page, lists the sites, selects the first entry and loads the
+  // site directory and the added links. Returns the names of the data files that could not
+  // be read, so that the window can tell the user.
+  std::vector<std::string> Form_Load();
+
+  // The selected entry changed.
+  void List1_Click();
+  // "Next": selects the entry after the one selected last. On the last entry, or past the
+  // end of a list that was rebuilt shorter, nothing happens.
+  void Command1_Click();
+  // Rebuilds the list after the added links changed: built-in entries, then the added
+  // links, which are appended to the site table once more. Leaves no entry selected and
+  // CurrentIndex as it was. Returns false when the added links could not be read.
+  bool RebuildSiteList();
+
+  // Looks up the selected entry and sends the browser a Stop and a Navigate to its address.
+  void OpenSelectedSite();
+  // Appends each added link to the list and to the site table. False when the file could
+  // not be read; nothing is appended then.
+  bool LoadAddedLinks();
+
+ private:
+  Module1& state_;
+  SiteList& list_;
+  Browser& browser_;
+  std::filesystem::path program_folder_;
+};
+
+}  // namespace pelterra::app

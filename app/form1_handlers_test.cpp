@@ -1,0 +1,127 @@
+#include "app/form1_handlers.h"
+
+#include <gtest/gtest.h>
+
+#include "sites/cls5.h"
+#include "tests/support/temp_folder.h"
+
+namespace pelterra::app {
+namespace {
+
+// Records the calls the program makes to its browser, in order.
+class RecordingBrowser : public Browser {
+ public:
+  void Navigate(const std::string& address) override { calls.push_back("Navigate " + address); }
+  void Stop() override { calls.push_back("Stop"); }
+  std::vector<std::string> calls;
+};
+
+class Form1HandlersTest : public ::testing::Test {
+ protected:
+  void WriteDirectory(const std::vector<std::string>& plain_lines) {
+    std::string file;
+    for (const auto& line : plain_lines) {
+      file += *sites::EncodeDirectoryLine(line, sites::DirectoryKey) + "\r\n";
+    }
+    folder_.Write("aff.txt", file);
+  }
+
+  testing::TempFolder folder_;
+  Module1 state_;
+  SiteList list_;
+  RecordingBrowser browser_;
+  Form1Handlers handlers_{state_, list_, browser_, folder_.path()};
+};
+
+TEST_F(Form1HandlersTest, StartUpInOrder) {
+  WriteDirectory({"associateprograms.com/", "affiliateseeking.com/", "refer-it.com/"});
+  folder_.Write("addedlinks.txt", "http://a.example/\r\nhttp://b.example/\r\n");
+
+  EXPECT_TRUE(handlers_.Form_Load().empty());
+
+  EXPECT_EQ(browser_.calls,
+            (std::vector<std::string>{"Navigate " + (folder_.path() / "pelterrahelp.html").string(),
+                                      "Stop", "Navigate "}));
+  EXPECT_EQ(state_.SiteUrls.SiteCount(), 3 + 2);
+  EXPECT_EQ(state_.SiteUrls.Entry(1), "http://www.associateprograms.com/");
+  EXPECT_EQ(state_.SiteUrls.Entry(4), "http://a.example/");
+  EXPECT_EQ(list_.Count(), 10 + 2);
+  EXPECT_EQ(list_.Text(0), "associateprograms");
+  EXPECT_EQ(list_.Text(10), "http://a.example/");
+  EXPECT_EQ(list_.Selected(), 0);
+  EXPECT_EQ(state_.CurrentIndex, 0);
+  EXPECT_EQ(state_.EditMode, kEditNone);
+
+  browser_.calls.clear();
+  handlers_.Command1_Click();  // the first "Next" opens the second entry
+  EXPECT_EQ(list_.Selected(), 1);
+  EXPECT_EQ(state_.CurrentIndex, 1);
+  EXPECT_EQ(browser_.calls,
+            (std::vector<std::string>{"Stop", "Navigate http://www.affiliateseeking.com/"}));
+}
+
+TEST_F(Form1HandlersTest, MissingFilesAreReportedAndStartUpGoesOn) {
+  const auto unreadable = handlers_.Form_Load();
+  EXPECT_EQ(unreadable, (std::vector<std::string>{"aff.txt", "addedlinks.txt"}));
+  EXPECT_EQ(list_.Count(), 10);
+  EXPECT_EQ(state_.SiteUrls.SiteCount(), 0);
+}
+
+TEST_F(Form1HandlersTest, NextStopsAtTheLastEntry) {
+  WriteDirectory({"refer-it.com/"});
+  folder_.Write("addedlinks.txt", "http://last.example/");
+  handlers_.Form_Load();
+  list_.UserSelected(10);
+  EXPECT_EQ(browser_.calls.back(), "Navigate http://last.example/");
+  browser_.calls.clear();
+  handlers_.Command1_Click();
+  EXPECT_EQ(list_.Selected(), 10);
+  EXPECT_EQ(state_.CurrentIndex, 10);
+  EXPECT_TRUE(browser_.calls.empty());
+}
+
+TEST_F(Form1HandlersTest, RebuildKeepsPositionAndAppendsLinksAgain) {
+  WriteDirectory({"refer-it.com/"});
+  folder_.Write("addedlinks.txt", "http://a.example/\r\n");
+  handlers_.Form_Load();
+  list_.UserSelected(4);
+  folder_.Write("addedlinks.txt", "http://a.example/\r\nhttp://b.example/\r\n");
+  browser_.calls.clear();
+
+  EXPECT_TRUE(handlers_.RebuildSiteList());
+
+  EXPECT_EQ(list_.Count(), 12);
+  EXPECT_FALSE(list_.Selected().has_value());
+  EXPECT_EQ(state_.CurrentIndex, 4);
+  EXPECT_EQ(state_.SiteUrls.SiteCount(), 1 + 1 + 2);
+  EXPECT_TRUE(browser_.calls.empty());
+  handlers_.Command1_Click();
+  EXPECT_EQ(list_.Selected(), 5);
+}
+
+TEST_F(Form1HandlersTest, NextPastTheEndOfAShorterListDoesNothing) {
+  folder_.Write("addedlinks.txt", "x\r\ny\r\nz\r\n");
+  handlers_.Form_Load();
+  list_.UserSelected(12);
+  folder_.Write("addedlinks.txt", "");
+  handlers_.RebuildSiteList();
+  browser_.calls.clear();
+  handlers_.Command1_Click();
+  EXPECT_FALSE(list_.Selected().has_value());
+  EXPECT_EQ(state_.CurrentIndex, 12);
+  EXPECT_TRUE(browser_.calls.empty());
+}
+
+TEST_F(Form1HandlersTest, TheTableGrowsPastThreeThousandEntries) {
+  std::string links;
+  for (int i = 0; i < 1600; ++i) links += "http://site" + std::to_string(i) + ".example/\r\n";
+  folder_.Write("addedlinks.txt", links);
+  handlers_.Form_Load();
+  handlers_.RebuildSiteList();
+  EXPECT_EQ(state_.SiteUrls.SiteCount(), 3200);
+  list_.UserSelected(10 + 1599);
+  EXPECT_EQ(browser_.calls.back(), "Navigate http://site1599.example/");
+}
+
+}  // namespace
+}  // namespace pelterra::app

@@ -1,0 +1,29 @@
+// The main window's layout pass: re-arranges the controls whenever the window's size changes.
+// Positions and sizes are twips (15 twips to a pixel), computed in single precision.
+#pragma once
+
+namespace pelterra::app {
+
+inline constexpr float kTwipsPerPixel = 15.0f;
+
+struct TwipsRect {
+  float left = 0, top = 0, width = 0, height = 0;
+  bool operator==(const TwipsRect&) const = default;
+};
+
+enum class Control { WebBrowser1, List1, ProgressBar1, Command1, Command2 };
+
+// The controls as the pass sees them: it moves them and reads their sizes back, since a
+// control may not take exactly the size it was given (a list may show only whole rows).
+class LayoutControls {
+ public:
+  virtual ~LayoutControls() = default;
+  virtual TwipsRect Get(Control control) const = 0;
+  virtual void Move(Control control, const TwipsRect& rect) = 0;
+};
+
+// Lays the controls out for an inner area of `width` x `height` twips. A window below 5000
+// twips in either direction (a minimised one too) keeps its last arrangement.
+void Form_Resize(float width, float height, LayoutControls& controls);
+
+}  // namespace pelterra::app

@@ -1,0 +1,30 @@
+// The state that the main window shares with the dialogs and the auto-fill. Built afresh at
+// every start and never saved.
+#pragma once
+
+#include <cstdint>
+
+#include "items/info_item.h"
+#include "sites/site_table.h"
+
+namespace pelterra::app {
+
+// What the Information editor's OK does.
+enum EditModeValue : std::int32_t {
+  kEditNone = 1,
+  kEditCreate = 2,
+  kEditRewrite = 3,
+};
+
+struct Module1 {
+  // Full site addresses: the decoded directory first, then the added links. Its SiteCount()
+  // is the number of filled entries.
+  sites::SiteTable SiteUrls;
+  // Position in the site list of the entry selected last; "Next" moves one past it.
+  std::int32_t CurrentIndex = 0;
+  // The fields of the activated item; empty until an item is activated.
+  items::InfoItem ActiveItem;
+  std::int32_t EditMode = 0;
+};
+
+}  // namespace pelterra::app

@@ -1,0 +1,142 @@
+#include "app/web_browser.h"
+
+#include <webkit2/webkit2.h>
+
+#include <cmath>
+
+namespace pelterra::app {
+namespace {
+
+struct GObjectUnref {
+  void operator()(gpointer object) const { g_object_unref(object); }
+};
+
+bool IsWebAddress(const char* uri) {
+  return uri && (g_str_has_prefix(uri, "http://") || g_str_has_prefix(uri, "https://"));
+}
+
+}  // namespace
+
+struct WebBrowser1::Impl {
+  WebKitWebView* view = nullptr;  // owned by `widget`
+  Gtk::Widget* widget = nullptr;
+  std::unique_ptr<GCancellable, GObjectUnref> cancellable{g_cancellable_new()};
+  bool stop_pending = false;
+};
+
+// The WebKit signal handlers, with access to the browser's signals.
+struct WebBrowser1Signals {
+  static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+    auto* browser = static_cast<WebBrowser1*>(self);
+    if (event == WEBKIT_LOAD_FINISHED) {
+      browser->progress_change_.emit(-1, 100);
+      browser->document_complete_.emit();
+    }
+  }
+
+  static void OnProgress(WebKitWebView* view, GParamSpec*, gpointer self) {
+    const double fraction = webkit_web_view_get_estimated_load_progress(view);
+    static_cast<WebBrowser1*>(self)->progress_change_.emit(
+        static_cast<int>(std::lround(fraction * 100.0)), 100);
+  }
+
+  // A page asks for a new window: its address goes to the default web browser and the
+  // program creates no window of its own.
+  static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    if (IsWebAddress(uri)) static_cast<WebBrowser1*>(self)->shell_.Open(uri);
+    return nullptr;
+  }
+};
+
+WebBrowser1::WebBrowser1(Shell& shell) : impl_(std::make_unique<Impl>()), shell_(shell) {
+  // The browser holds its own reference, so the view lives as long as the browser,
+  // wherever it is placed.
+  impl_->view = WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new()));
+  impl_->widget = Glib::wrap(GTK_WIDGET(impl_->view));
+
+  WebKitSettings* settings = webkit_web_view_get_settings(impl_->view);
+  webkit_settings_set_hardware_acceleration_policy(settings,
+                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+
+  g_signal_connect(impl_->view, "load-changed", G_CALLBACK(WebBrowser1Signals::OnLoadChanged),
+                   this);
+  g_signal_connect(impl_->view, "notify::estimated-load-progress",
+                   G_CALLBACK(WebBrowser1Signals::OnProgress), this);
+  g_signal_connect(impl_->view, "create", G_CALLBACK(WebBrowser1Signals::OnCreate), this);
+}
+
+WebBrowser1::~WebBrowser1() {
+  g_cancellable_cancel(impl_->cancellable.get());
+  g_signal_handlers_disconnect_by_data(impl_->view, this);
+  g_object_unref(impl_->view);
+}
+
+void WebBrowser1::Navigate(const std::string& address) {
+  const bool stop_first = impl_->stop_pending;
+  impl_->stop_pending = false;
+  if (address.empty()) return;
+  if (stop_first) webkit_web_view_stop_loading(impl_->view);
+  if (g_path_is_absolute(address.c_str())) {
+    std::unique_ptr<gchar, decltype(&g_free)> uri(
+        g_filename_to_uri(address.c_str(), nullptr, nullptr), &g_free);
+    if (uri) webkit_web_view_load_uri(impl_->view, uri.get());
+    return;
+  }
+  webkit_web_view_load_uri(impl_->view, address.c_str());
+}
+
+void WebBrowser1::Stop() { impl_->stop_pending = true; }
+
+Gtk::Widget& WebBrowser1::widget() { return *impl_->widget; }
+
+std::string WebBrowser1::CurrentAddress() const {
+  const char* uri = webkit_web_view_get_uri(impl_->view);
+  return uri ? uri : "";
+}
+
+void WebBrowser1::CallScript(const std::string& function_body,
+                             const std::map<std::string, std::string>& string_args,
+                             ScriptDone done) {
+  GVariantBuilder builder;
+  g_variant_builder_init(&builder, G_VARIANT_TYPE("a{sv}"));
+  for (const auto& [name, value] : string_args) {
+    g_variant_builder_add(&builder, "{sv}", name.c_str(), g_variant_new_string(value.c_str()));
+  }
+  auto* pending = new ScriptDone(std::move(done));
+  webkit_web_view_call_async_javascript_function(
+      impl_->view, function_body.c_str(), static_cast<gssize>(function_body.size()),
+      g_variant_builder_end(&builder), kScriptWorldName, nullptr, impl_->cancellable.get(),
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<ScriptDone> callback(static_cast<ScriptDone*>(data));
+        GError* error = nullptr;
+        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
+            WEBKIT_WEB_VIEW(source), result, &error);
+        if (error) {
+          const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+          g_error_free(error);
+          if (!cancelled) (*callback)(std::nullopt);
+          return;
+        }
+        std::unique_ptr<JSCValue, GObjectUnref> owned(value);
+        std::optional<std::string> text;
+        if (value && !jsc_value_is_undefined(value) && !jsc_value_is_null(value)) {
+          std::unique_ptr<char, decltype(&g_free)> converted(jsc_value_to_string(value), &g_free);
+          if (converted) text = converted.get();
+        }
+        (*callback)(std::move(text));
+      },
+      pending);
+}
+
+void WebBrowser1::UseHttpProxy(const std::string& proxy_address) {
+  WebKitNetworkProxySettings* proxy =
+      webkit_network_proxy_settings_new(proxy_address.c_str(), nullptr);
+  webkit_website_data_manager_set_network_proxy_settings(
+      webkit_web_view_get_website_data_manager(impl_->view), WEBKIT_NETWORK_PROXY_MODE_CUSTOM,
+      proxy);
+  webkit_network_proxy_settings_free(proxy);
+}
+
+}  // namespace pelterra::app

@@ -1,0 +1,69 @@
+// WebBrowser1: the embedded web browser, a WebKitGTK view behind the program's own small
+// interface. This is the only place that sees WebKit.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <gtkmm/widget.h>
+#include <sigc++/signal.h>
+
+#include "app/browser.h"
+#include "app/shell.h"
+
+namespace pelterra::app {
+
+class WebBrowser1 : public Browser {
+ public:
+  // Pages that ask for a new window are handed to `shell` instead.
+  explicit WebBrowser1(Shell& shell);
+  ~WebBrowser1() override;
+  WebBrowser1(const WebBrowser1&) = delete;
+  WebBrowser1& operator=(const WebBrowser1&) = delete;
+
+  // An absolute file path loads that local file; any other non-empty text is loaded as a
+  // web address, as given. The empty address loads nothing.
+  void Navigate(const std::string& address) override;
+  // Takes effect with the next navigation: a Stop never cancels a load that no later
+  // navigation replaces.
+  void Stop() override;
+
+  // The view, for placing it in a window.
+  Gtk::Widget& widget();
+  // The address of the page shown, or the empty text.
+  std::string CurrentAddress() const;
+
+  // Calls `function_body` as an async function in the program's private script world of
+  // the top-level page, with `string_args` as its named arguments. `done` receives the
+  // function's result as text (a string result as it is, anything else converted), or
+  // nothing when the page has no document or the call failed. `done` is never called after
+  // the browser is destroyed.
+  using ScriptDone = std::function<void(std::optional<std::string>)>;
+  void CallScript(const std::string& function_body,
+                  const std::map<std::string, std::string>& string_args, ScriptDone done);
+
+  // Sends every web request through the HTTP proxy at `proxy_address`.
+  void UseHttpProxy(const std::string& proxy_address);
+
+  // A top-level page finished loading (also an error page).
+  sigc::signal<void()>& signal_document_complete() { return document_complete_; }
+  // Progress and its maximum; Progress is -1 when a load has ended.
+  sigc::signal<void(int, int)>& signal_progress_change() { return progress_change_; }
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  Shell& shell_;
+  sigc::signal<void()> document_complete_;
+  sigc::signal<void(int, int)> progress_change_;
+
+  friend struct WebBrowser1Signals;
+};
+
+// The world in which the program's scripts run, apart from the page's own scripts.
+inline constexpr char kScriptWorldName[] = "pelterra";
+
+}  // namespace pelterra::app
