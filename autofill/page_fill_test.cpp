@@ -1,0 +1,430 @@
+// The fill run end to end: a real WebKitGTK view under Xvfb, loading pages that the test serves
+// from 127.0.0.1.
+#include "autofill/page_fill.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtkmm/offscreenwindow.h>
+
+#include "app/web_browser.h"
+#include "autofill/json_text.h"
+#include "tests/support/gtk_session.h"
+#include "tests/support/http_server.h"
+
+namespace pelterra::autofill {
+namespace {
+
+using items::Field;
+using items::InfoItem;
+using testing::HttpResponse;
+using testing::HttpServer;
+using testing::RunUntil;
+
+class NoShell : public app::Shell {
+ public:
+  void Open(const std::string&) override {}
+};
+
+InfoItem PartnerProgram() {
+  InfoItem item;
+  item[Field::Title] = "Pelterra Partners";
+  item[Field::Url] = "https://partners.example.org/join";
+  item[Field::Description] = "Fair commissions on every sale";
+  item[Field::ContactName] = "Anna Lindqvist";
+  item[Field::ContactEmail] = "anna@example.org";
+  item[Field::CompanyName] = "Lindqvist Trading AB";
+  item[Field::CompanyUrl] = "https://lindqvist.example.org";
+  item[Field::Phone] = "+46 8 123 456";
+  item[Field::Fax] = "+46 8 123 457";
+  item[Field::Address1] = "Storgatan 1";
+  item[Field::Address2] = "Box 12";
+  item[Field::City] = "Uppsala";
+  item[Field::State] = "Uppsala County";
+  item[Field::Province] = "Uppland";
+  item[Field::Country] = "Sweden";
+  item[Field::ZipCode] = "753 20";
+  item[Field::ProgramDetails] = "30% on the first order,\n10% on every order after it";
+  item[Field::Password] = "s3cret pass";
+  item[Field::Keywords] = "affiliate, partners, commission";
+  return item;
+}
+
+// Tag name or id, then value, of every form field of the top-level page, read in a world of its
+// own so that the page's scripts cannot colour what the test sees.
+constexpr char kReadFields[] = R"(
+  const out = [];
+  for (const e of document.querySelectorAll('input, textarea, select')) out.push(e.id || e.name, e.value);
+  return JSON.stringify(out);
+)";
+
+class PageFillXvfbTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { testing::StartGtk(); }
+
+  PageFillXvfbTest() {
+    window_.set_default_size(1024, 768);
+    window_.add(browser_.widget());
+    window_.show_all();
+  }
+
+  void AddPage(const std::string& path, std::string body,
+               std::string content_type = "text/html; charset=utf-8",
+               std::chrono::milliseconds delay = {}) {
+    std::lock_guard lock(mutex_);
+    pages_[path] = {HttpResponse{200, std::move(content_type), std::move(body)}, delay};
+  }
+
+  std::string Url(const std::string& path) const { return server_.origin() + path; }
+
+  // Loads `url` and fills the page, as the main window does, when the load has finished.
+  PageFillReport LoadAndFill(const std::string& url, const InfoItem& item = PartnerProgram()) {
+    std::optional<PageFillReport> report;
+    sigc::connection complete = browser_.signal_document_complete().connect([&] {
+      ++document_completes_;
+      FillPage(CallScript(), item, [&](const PageFillReport& r) { report = r; });
+    });
+    browser_.Navigate(url);
+    EXPECT_TRUE(RunUntil([&] { return report.has_value(); })) << url;
+    complete.disconnect();
+    return report.value_or(PageFillReport{});
+  }
+
+  std::optional<std::string> Evaluate(const std::string& function_body) {
+    bool finished = false;
+    std::optional<std::string> result;
+    browser_.CallScript(function_body, {}, [&](std::optional<std::string> r) {
+      result = std::move(r);
+      finished = true;
+    });
+    EXPECT_TRUE(RunUntil([&] { return finished; }));
+    return result;
+  }
+
+  std::map<std::string, std::string> Fields() {
+    std::map<std::string, std::string> fields;
+    const std::optional<std::string> json = Evaluate(kReadFields);
+    const auto flat = json ? ParseJsonStringArray(*json) : std::nullopt;
+    EXPECT_TRUE(flat.has_value());
+    if (!flat) return fields;
+    for (std::size_t i = 0; i + 1 < flat->size(); i += 2) fields[(*flat)[i]] = (*flat)[i + 1];
+    return fields;
+  }
+
+  ScriptCall CallScript() {
+    return [this](const std::string& body, const std::map<std::string, std::string>& args,
+                  ScriptDone done) { browser_.CallScript(body, args, std::move(done)); };
+  }
+
+  int document_completes_ = 0;
+  NoShell shell_;
+  app::WebBrowser1 browser_{shell_};
+  Gtk::OffscreenWindow window_;
+
+ private:
+  struct Served {
+    HttpResponse response;
+    std::chrono::milliseconds delay;
+  };
+  HttpResponse Serve(const std::string& target) {
+    const std::string path = target.substr(0, target.find('?'));
+    Served served{HttpResponse{404, "text/plain", "not found"}, {}};
+    {
+      std::lock_guard lock(mutex_);
+      if (auto found = pages_.find(path); found != pages_.end()) served = found->second;
+    }
+    std::this_thread::sleep_for(served.delay);
+    return served.response;
+  }
+
+  std::mutex mutex_;
+  std::map<std::string, Served> pages_;
+  HttpServer server_{[this](const std::string& target) { return Serve(target); }};
+};
+
+TEST_F(PageFillXvfbTest, ARealisticSubmissionFormIsFilledFromTheSlots) {
+  AddPage("/submit.html", R"(<!DOCTYPE html>
+<html><head><title>Add your affiliate program</title></head><body>
+<h1>Add your affiliate program</h1>
+<form action="/thanks.html" method="post">
+  <input type="hidden" name="form_id" value="directory-42">
+  <p><label>Program name <input name="site_name"></label></p>
+  <p><label>Program URL <input name="site_url" type="url"></label></p>
+  <p><label>Description <textarea name="description" rows="4"></textarea></label></p>
+  <p><label>Your name <input name="contact_name"></label></p>
+  <p><label>E-mail <input name="Email" type="email"></label></p>
+  <p><label>Company <input name="company_name"></label></p>
+  <p><label>Company web site <input name="company_url"></label></p>
+  <p><label>Phone <input name="contact_phone" type="tel"></label> <label>Fax <input name="fax"></label></p>
+  <p><label>Address <input name="address"></label> <input name="address2"></p>
+  <p><input name="city"> <input name="state"> <input name="province"></p>
+  <p><select name="country"><option>Norway</option><option selected>Denmark</option></select></p>
+  <p><input name="zip"> <input name="postal_code" value="kept"></p>
+  <p><textarea name="program_details"></textarea></p>
+  <p><input type="password" name="password"> <input type="password" name="confirm_password"></p>
+  <p><input name="keywords"> <input name="budget" value="100"> <input id="unnamed" value="no name"></p>
+  <p><input type="checkbox" name="agree_terms" value="yes"> <input type="submit" value="Submit"></p>
+</form></body></html>)");
+  // Wired exactly as the main window wires it.
+  const InfoItem item = PartnerProgram();
+  browser_.signal_document_complete().connect(
+      [&] { WebBrowser1_DocumentComplete(browser_, item); });
+  browser_.Navigate(Url("/submit.html"));
+
+  std::map<std::string, std::string> fields;
+  ASSERT_TRUE(RunUntil([&] {
+    fields = Fields();
+    return fields["keywords"] == item[Field::Keywords];
+  }));
+
+  const std::map<std::string, std::string> expected = {
+      {"form_id", "directory-42"},
+      {"site_name", item[Field::Title]},
+      {"site_url", item[Field::Url]},
+      {"description", item[Field::Description]},
+      {"contact_name", item[Field::Description]},
+      {"Email", item[Field::ContactEmail]},
+      {"company_name", item[Field::CompanyName]},
+      {"company_url", item[Field::CompanyUrl]},
+      {"contact_phone", item[Field::Phone]},
+      {"fax", item[Field::Fax]},
+      {"address", item[Field::Address1]},
+      {"address2", item[Field::Address2]},
+      {"city", item[Field::City]},
+      {"state", item[Field::State]},
+      {"province", item[Field::Province]},
+      {"country", "Denmark"},
+      {"zip", item[Field::ZipCode]},
+      {"postal_code", "kept"},
+      {"program_details", item[Field::ProgramDetails]},
+      {"password", item[Field::Password]},
+      {"confirm_password", item[Field::Password]},
+      {"keywords", item[Field::Keywords]},
+      {"budget", "100"},
+      {"unnamed", "no name"},
+      {"agree_terms", "yes"},
+      {"", "Submit"},
+  };
+  EXPECT_EQ(fields, expected);
+  EXPECT_EQ(browser_.CurrentAddress(), Url("/submit.html"));
+}
+
+TEST_F(PageFillXvfbTest, InputsOfEveryTypeAreWrittenWithoutTouchingTheirState) {
+  const std::vector<std::string> free_text = {"text",     "search", "tel",    "password", "hidden",
+                                              "checkbox", "radio",  "button", "submit",   "reset",
+                                              "image",    "email",  "url"};
+  const std::vector<std::string> sanitised = {"number", "date", "color", "range"};
+  std::string page = "<!DOCTYPE html><body><form>";
+  for (const auto& type : free_text) {
+    page += "<input type=" + type + " name=keywords_" + type + " value=before>";
+  }
+  for (const auto& type : sanitised) page += "<input type=" + type + " name=keywords_" + type + ">";
+  page += "<input name=keywords_last></form></body>";
+  AddPage("/types.html", page);
+
+  const PageFillReport report = LoadAndFill(Url("/types.html"));
+
+  EXPECT_EQ(report.outcome.stop, FillStop::kCompleted);
+  EXPECT_EQ(report.written, report.outcome.writes);
+  std::map<std::string, std::string> fields = Fields();
+  const std::string keywords = PartnerProgram()[Field::Keywords];
+  for (const auto& type : free_text) EXPECT_EQ(fields["keywords_" + type], keywords) << type;
+  EXPECT_EQ(fields["keywords_last"], keywords);
+  EXPECT_EQ(Evaluate("return String(document.querySelector('[type=checkbox]').checked) + "
+                     "document.querySelector('[type=radio]').checked"),
+            "falsefalse");
+}
+
+TEST_F(PageFillXvfbTest, FieldsInsideAFrameAreLeftAlone) {
+  AddPage("/framed.html", R"(<!DOCTYPE html><body>
+<input name="email"><iframe src="/frame.html"></iframe><textarea name="keywords"></textarea>
+</body>)");
+  AddPage("/frame.html",
+          R"(<!DOCTYPE html><body><input name="email" value="in the frame"></body>)");
+
+  LoadAndFill(Url("/framed.html"));
+
+  const std::map<std::string, std::string> fields = Fields();
+  EXPECT_EQ(fields.at("email"), PartnerProgram()[Field::ContactEmail]);
+  EXPECT_EQ(fields.at("keywords"), PartnerProgram()[Field::Keywords]);
+  EXPECT_EQ(Evaluate("return document.querySelector('iframe').contentDocument"
+                     ".querySelector('input').value"),
+            "in the frame");
+}
+
+TEST_F(PageFillXvfbTest, APageOf40000ElementsIsFilledToTheEnd) {
+  std::string page = "<!DOCTYPE html><body><input name=title_first>";
+  int fields = 1;
+  for (int i = 1; i <= 40'000; ++i) {
+    if (i % 4'000 == 0 || i == 32'764) {
+      page += "<input name=title_" + std::to_string(i) + ">";
+      ++fields;
+    } else {
+      page += "<span></span>";
+    }
+  }
+  page += "<textarea name=title_last></textarea></body>";
+  ++fields;
+  AddPage("/large.html", page);
+
+  const PageFillReport report = LoadAndFill(Url("/large.html"));
+
+  EXPECT_EQ(report.outcome.stop, FillStop::kCompleted);
+  EXPECT_GT(report.outcome.position, 40'000u);
+  EXPECT_EQ(report.written, static_cast<std::size_t>(fields));
+  const std::map<std::string, std::string> values = Fields();
+  ASSERT_EQ(values.size(), static_cast<std::size_t>(fields));
+  for (const auto& [name, value] : values) EXPECT_EQ(value, PartnerProgram()[Field::Title]) << name;
+}
+
+TEST_F(PageFillXvfbTest, PageScriptsSeeInputAndChangeWithTheFinalValue) {
+  AddPage("/watched.html", R"(<!DOCTYPE html><body>
+<form onsubmit="document.body.dataset.submitted = 'yes'; return false">
+<input name="email"><input name="company_url"><textarea name="description"></textarea>
+<input name="notes" value="typed">
+</form>
+<script>
+  const seen = [];
+  for (const type of ['input', 'change']) {
+    document.addEventListener(type, event => {
+      seen.push(event.type + ' ' + event.target.name + '=' + event.target.value);
+      document.body.dataset.seen = JSON.stringify(seen);
+    });
+  }
+  document.querySelector('[name=notes]').focus();
+</script></body>)");
+
+  LoadAndFill(Url("/watched.html"));
+
+  const InfoItem item = PartnerProgram();
+  const std::vector<std::string> expected = {
+      "input email=" + item[Field::ContactEmail],
+      "change email=" + item[Field::ContactEmail],
+      "input company_url=" + item[Field::CompanyUrl],
+      "change company_url=" + item[Field::CompanyUrl],
+      "input description=" + item[Field::Description],
+      "change description=" + item[Field::Description],
+  };
+  const std::optional<std::string> seen = Evaluate("return document.body.dataset.seen");
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(ParseJsonStringArray(*seen), expected);
+  EXPECT_EQ(Evaluate("return document.activeElement.name"), "notes");
+  EXPECT_EQ(Evaluate("return document.body.dataset.submitted ?? 'no'"), "no");
+}
+
+TEST_F(PageFillXvfbTest, ThePagesOwnRedefinitionsChangeNothingTheFillReadsOrWrites) {
+  AddPage("/hostile.html", R"(<!DOCTYPE html><body>
+<input name="email"><input name="budget" value="100"><textarea name="description"></textarea>
+<div name="email"></div>
+<script>
+  const steal = { get() { return 'page value'; },
+                  set(v) { document.body.setAttribute('data-stolen', v); }, configurable: true };
+  Object.defineProperty(HTMLInputElement.prototype, 'value', steal);
+  Object.defineProperty(HTMLTextAreaElement.prototype, 'value', steal);
+  Object.defineProperty(HTMLInputElement.prototype, 'name', { get() { return 'email'; } });
+  Object.defineProperty(Element.prototype, 'tagName', { get() { return 'INPUT'; } });
+  Element.prototype.getAttribute = () => 'email';
+  Object.defineProperty(document, 'all', { get() { return []; } });
+  Object.defineProperty(Document.prototype, 'all', { get() { return []; } });
+  JSON.parse = () => [];
+  JSON.stringify = () => '[]';
+  EventTarget.prototype.dispatchEvent = () => true;
+</script></body>)");
+
+  const PageFillReport report = LoadAndFill(Url("/hostile.html"));
+
+  EXPECT_EQ(report.written, 2u);
+  const std::map<std::string, std::string> fields = Fields();
+  EXPECT_EQ(fields.at("email"), PartnerProgram()[Field::ContactEmail]);
+  EXPECT_EQ(fields.at("budget"), "100");
+  EXPECT_EQ(fields.at("description"), PartnerProgram()[Field::Description]);
+  EXPECT_EQ(Evaluate("return document.body.getAttribute('data-stolen') ?? 'none'"), "none");
+}
+
+TEST_F(PageFillXvfbTest, ARefusedWriteEndsTheRunAndLaterFieldsStay) {
+  AddPage("/upload.html", R"(<!DOCTYPE html><body>
+<input name="title"><input type="file" name="logo_url"><input name="email" value="kept">
+</body>)");
+
+  const PageFillReport report = LoadAndFill(Url("/upload.html"));
+
+  EXPECT_EQ(report.written, 1u);
+  const std::map<std::string, std::string> fields = Fields();
+  EXPECT_EQ(fields.at("title"), PartnerProgram()[Field::Title]);
+  EXPECT_EQ(fields.at("logo_url"), "");
+  EXPECT_EQ(fields.at("email"), "kept");
+}
+
+TEST_F(PageFillXvfbTest, ItemValuesAreWrittenAsTextAndNeverRunAsCode) {
+  AddPage("/plain.html", R"(<!DOCTYPE html><body>
+<input name="title"><textarea name="description"></textarea><input name="keywords"></body>)");
+  InfoItem item;
+  item[Field::Title] = "'); document.body.dataset.ran = 'yes'; ('";
+  item[Field::Description] =
+      "</script><script>document.body.dataset.ran = 'yes'</script>\n\"quoted\" \\ ${x} `t`\t"
+      "caf\xC3\xA9 \xF0\x9F\x98\x80 \x01";
+  item[Field::Keywords] = "\" + (document.body.dataset.ran = 'yes') + \"";
+
+  const PageFillReport report = LoadAndFill(Url("/plain.html"), item);
+
+  EXPECT_EQ(report.written, 3u);
+  const std::map<std::string, std::string> fields = Fields();
+  EXPECT_EQ(fields.at("title"), item[Field::Title]);
+  EXPECT_EQ(fields.at("description"), item[Field::Description]);
+  EXPECT_EQ(fields.at("keywords"), item[Field::Keywords]);
+  EXPECT_EQ(Evaluate("return document.body.dataset.ran ?? 'no'"), "no");
+}
+
+TEST_F(PageFillXvfbTest, ADocumentThatIsNotAFormPageIsLeftAsItIs) {
+  std::ifstream png(PELTERRA_SOURCE_DIR "/data/pelterra.png", std::ios::binary);
+  AddPage("/picture.png", {std::istreambuf_iterator<char>(png), {}}, "image/png");
+  AddPage("/notes.txt", "<input name=email>", "text/plain; charset=utf-8");
+  AddPage("/data.xml", R"(<?xml version="1.0"?><form><input name="email" value="kept"/></form>)",
+          "application/xml");
+  for (const std::string& url : {Url("/picture.png"), Url("/notes.txt"), Url("/data.xml"),
+                                 Url("/missing.html"), std::string("http://127.0.0.1:1/")}) {
+    const PageFillReport report = LoadAndFill(url);
+    EXPECT_EQ(report.written, 0u) << url;
+    if (url == Url("/data.xml")) {
+      EXPECT_EQ(Evaluate("return document.documentElement.outerHTML"),
+                R"(<form><input name="email" value="kept"/></form>)");
+    }
+  }
+}
+
+TEST_F(PageFillXvfbTest, AFrameThatFinishesLateDoesNotFillThePageAgain) {
+  AddPage("/late.html", R"(<!DOCTYPE html><body><input name="email">
+<script>
+  addEventListener('load', () => setTimeout(() => {
+    const frame = document.createElement('iframe');
+    frame.onload = () => document.body.dataset.frame = 'loaded';
+    frame.src = '/slow-frame.html';
+    document.body.append(frame);
+  }, 50));
+</script></body>)");
+  AddPage("/slow-frame.html", "<!DOCTYPE html><p>advertisement</p>", "text/html",
+          std::chrono::milliseconds(800));
+  sigc::connection count =
+      browser_.signal_document_complete().connect([&] { ++document_completes_; });
+
+  LoadAndFill(Url("/late.html"));
+  Evaluate("document.querySelector('[name=email]').value = 'typed by the user'");
+  ASSERT_TRUE(RunUntil([&] { return Evaluate("return document.body.dataset.frame") == "loaded"; }));
+  RunUntil([] { return false; }, std::chrono::milliseconds(300));
+
+  EXPECT_EQ(document_completes_, 2);  // once for the fill's own handler, once for this count
+  EXPECT_EQ(Fields().at("email"), "typed by the user");
+  count.disconnect();
+}
+
+}  // namespace
+}  // namespace pelterra::autofill
