@@ -52,15 +52,12 @@ class MemoryElement : public autofill::Element {
 class MemoryDocument : public autofill::Document {
  public:
   MemoryDocument() = default;
-  explicit MemoryDocument(std::vector<MemoryElement> elements) : elements_(std::move(elements)) {
-    Index();
-  }
   MemoryDocument(const MemoryDocument&) = delete;
   MemoryDocument& operator=(const MemoryDocument&) = delete;
 
   MemoryElement& Add(MemoryElement element) {
     element.position_ = elements_.size();
-    element.log_ = &writes_;
+    element.log_ = keeps_log_ ? &writes_ : nullptr;
     return elements_.emplace_back(std::move(element));
   }
 
@@ -75,6 +72,11 @@ class MemoryDocument : public autofill::Document {
 
   MemoryElement& operator[](std::size_t position) { return elements_[position]; }
   std::size_t size() const { return elements_.size(); }
+  // Stops logging writes, for pages filled again and again.
+  void KeepNoLog() {
+    keeps_log_ = false;
+    for (MemoryElement& element : elements_) element.log_ = nullptr;
+  }
   // Every accepted write: the element's position and the value, in the order they came.
   const std::vector<std::pair<std::size_t, std::string>>& writes() const { return writes_; }
 
@@ -82,15 +84,9 @@ class MemoryDocument : public autofill::Document {
   std::size_t unreachable_position = static_cast<std::size_t>(-1);
 
  private:
-  void Index() {
-    for (std::size_t i = 0; i < elements_.size(); ++i) {
-      elements_[i].position_ = i;
-      elements_[i].log_ = &writes_;
-    }
-  }
-
   std::vector<MemoryElement> elements_;
   std::vector<std::pair<std::size_t, std::string>> writes_;
+  bool keeps_log_ = true;
 };
 
 }  // namespace pelterra::testing

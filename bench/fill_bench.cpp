@@ -1,0 +1,169 @@
+// The fill run end to end in a real WebKitGTK view, from the load-finished event to the last value
+// written, side by side with a single script that applies the same rules in one pass inside the
+// page. Needs a display (run it under Xvfb). Prints one line per page size.
+#include <gio/gio.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtkmm/offscreenwindow.h>
+
+#include "app/web_browser.h"
+#include "autofill/json_text.h"
+#include "autofill/page_fill.h"
+#include "bench/page_mix.h"
+#include "tests/support/gtk_session.h"
+#include "tests/support/http_server.h"
+
+GResource* pelterra_bench_get_resource();
+
+namespace pelterra::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRoundsPerMethod = 9;
+
+class NoShell : public app::Shell {
+ public:
+  void Open(const std::string&) override {}
+};
+
+std::string SinglePassScript() {
+  GBytes* bytes =
+      g_resource_lookup_data(pelterra_bench_get_resource(), "/org/pelterra/bench/single_pass.js",
+                             G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+  gsize size = 0;
+  const char* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  std::string text(data, size);
+  g_bytes_unref(bytes);
+  return text;
+}
+
+items::InfoItem SampleItem() {
+  items::InfoItem item;
+  for (int i = 0; i < items::kFieldCount; ++i) {
+    item.fields[i] = "value of field " + std::to_string(i + 1) + " as the user typed it";
+  }
+  return item;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+class Bench {
+ public:
+  Bench() {
+    window_.set_default_size(1024, 768);
+    window_.add(browser_.widget());
+    window_.show_all();
+    browser_.signal_document_complete().connect([this] { DocumentComplete(); });
+  }
+
+  // Loads the page at `url` and times one fill by `method`; returns milliseconds and the writes.
+  std::pair<double, std::size_t> TimeOne(const std::string& url, bool pelterra) {
+    elements_ = 0;
+    pelterra_ = pelterra;
+    finished_ = false;
+    browser_.Navigate(url);
+    if (!testing::RunUntil([this] { return finished_; }, std::chrono::minutes(5))) {
+      std::fprintf(stderr, "timed out: %s\n", url.c_str());
+    }
+    return {std::chrono::duration<double, std::milli>(end_ - start_).count(), written_};
+  }
+
+  // How many elements the last fill by the program walked.
+  std::size_t elements() const { return elements_; }
+
+ private:
+  void DocumentComplete() {
+    start_ = Clock::now();
+    if (pelterra_) {
+      autofill::FillPage(
+          [this](const std::string& body, const std::map<std::string, std::string>& args,
+                 autofill::ScriptDone done) { browser_.CallScript(body, args, std::move(done)); },
+          item_,
+          [this](const autofill::PageFillReport& report) {
+            elements_ = report.outcome.position;
+            Finish(report.written);
+          });
+    } else {
+      browser_.CallScript(single_pass_, {{"values", values_json_}},
+                          [this](std::optional<std::string> written) {
+                            Finish(written ? std::stoull(*written) : 0);
+                          });
+    }
+  }
+
+  void Finish(std::size_t written) {
+    end_ = Clock::now();
+    written_ = written;
+    finished_ = true;
+  }
+
+  NoShell shell_;
+  app::WebBrowser1 browser_{shell_};
+  Gtk::OffscreenWindow window_;
+  const items::InfoItem item_ = SampleItem();
+  const std::string values_json_ =
+      autofill::JsonStringArray(std::vector<std::string>(item_.fields.begin(), item_.fields.end()));
+  const std::string single_pass_ = SinglePassScript();
+  bool pelterra_ = true;
+  bool finished_ = false;
+  std::size_t written_ = 0;
+  std::size_t elements_ = 0;
+  Clock::time_point start_;
+  Clock::time_point end_;
+};
+
+int Run() {
+  testing::StartGtk();
+  const std::vector<std::size_t> sizes = {1'000, 32'768, 100'000};
+  std::map<std::string, std::string> pages;
+  for (std::size_t size : sizes)
+    pages["/page-" + std::to_string(size) + ".html"] = PageMixHtml(size);
+  testing::HttpServer server([&pages](const std::string& target) {
+    const auto found = pages.find(target.substr(0, target.find('?')));
+    if (found == pages.end()) return testing::HttpResponse{404, "text/plain", "not found"};
+    return testing::HttpResponse{200, "text/html; charset=utf-8", found->second};
+  });
+  Bench bench;
+  int load = 0;
+  for (std::size_t size : sizes) {
+    const std::string page = server.origin() + "/page-" + std::to_string(size) + ".html?load=";
+    std::vector<double> pelterra;
+    std::vector<double> single_pass;
+    bench.TimeOne(page + std::to_string(++load), true);  // warms both paths up
+    bench.TimeOne(page + std::to_string(++load), false);
+    for (int round = 0; round < kRoundsPerMethod; ++round) {
+      // Alternates which goes first, so neither always follows the other.
+      for (bool first : {round % 2 == 0, round % 2 != 0}) {
+        const auto [ms, written] = bench.TimeOne(page + std::to_string(++load), first);
+        (first ? pelterra : single_pass).push_back(ms);
+        if (written == 0) std::fprintf(stderr, "no value written on %zu elements\n", size);
+        if (first && bench.elements() != size) {
+          std::fprintf(stderr, "the page held %zu elements, not %zu\n", bench.elements(), size);
+        }
+      }
+    }
+    const double x = Median(pelterra);
+    const double y = Median(single_pass);
+    std::printf("fill %zu elements: pelterra %.1f ms, single-pass script %.1f ms, ratio %.2f\n",
+                size, x, y, x / y);
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
+}  // namespace
+}  // namespace pelterra::bench
+
+int main() { return pelterra::bench::Run(); }

@@ -1,0 +1,12 @@
+#!/bin/sh
+# Builds Pelterra and runs its benchmarks: the fill engine over pages held in memory, then the
+# fill end to end in a real web view under Xvfb beside a single in-page script.
+# Usage: scripts/bench.sh [build folder, default build]
+set -eu
+cd "$(dirname "$0")/.."
+build=${1:-build}
+scripts/install-deps.sh test
+[ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$build" --target pelterra-engine-bench pelterra-fill-bench
+"$build/bench/pelterra-engine-bench"
+exec dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1200x24" "$build/bench/pelterra-fill-bench"
