@@ -75,6 +75,7 @@ class PageFillXvfbTest : public ::testing::Test {
     window_.set_default_size(1024, 768);
     window_.add(browser_.widget());
     window_.show_all();
+    browser_.signal_document_complete().connect([this] { ++document_completes_; });
   }
 
   void AddPage(const std::string& path, std::string body,
@@ -89,10 +90,8 @@ class PageFillXvfbTest : public ::testing::Test {
   // Loads `url` and fills the page, as the main window does, when the load has finished.
   PageFillReport LoadAndFill(const std::string& url, const InfoItem& item = PartnerProgram()) {
     std::optional<PageFillReport> report;
-    sigc::connection complete = browser_.signal_document_complete().connect([&] {
-      ++document_completes_;
-      FillPage(CallScript(), item, [&](const PageFillReport& r) { report = r; });
-    });
+    sigc::connection complete = browser_.signal_document_complete().connect(
+        [&] { FillPage(CallScript(), item, [&](const PageFillReport& r) { report = r; }); });
     browser_.Navigate(url);
     EXPECT_TRUE(RunUntil([&] { return report.has_value(); })) << url;
     complete.disconnect();
@@ -125,7 +124,7 @@ class PageFillXvfbTest : public ::testing::Test {
                   ScriptDone done) { browser_.CallScript(body, args, std::move(done)); };
   }
 
-  int document_completes_ = 0;
+  int document_completes_ = 0;  // DocumentComplete events since the test began
   NoShell shell_;
   app::WebBrowser1 browser_{shell_};
   Gtk::OffscreenWindow window_;
@@ -180,6 +179,7 @@ TEST_F(PageFillXvfbTest, ARealisticSubmissionFormIsFilledFromTheSlots) {
       [&] { WebBrowser1_DocumentComplete(browser_, item); });
   browser_.Navigate(Url("/submit.html"));
 
+  ASSERT_TRUE(RunUntil([&] { return document_completes_ > 0; }));
   std::map<std::string, std::string> fields;
   ASSERT_TRUE(RunUntil([&] {
     fields = Fields();
@@ -413,17 +413,13 @@ TEST_F(PageFillXvfbTest, AFrameThatFinishesLateDoesNotFillThePageAgain) {
 </script></body>)");
   AddPage("/slow-frame.html", "<!DOCTYPE html><p>advertisement</p>", "text/html",
           std::chrono::milliseconds(800));
-  sigc::connection count =
-      browser_.signal_document_complete().connect([&] { ++document_completes_; });
-
   LoadAndFill(Url("/late.html"));
   Evaluate("document.querySelector('[name=email]').value = 'typed by the user'");
   ASSERT_TRUE(RunUntil([&] { return Evaluate("return document.body.dataset.frame") == "loaded"; }));
   RunUntil([] { return false; }, std::chrono::milliseconds(300));
 
-  EXPECT_EQ(document_completes_, 2);  // once for the fill's own handler, once for this count
+  EXPECT_EQ(document_completes_, 1);
   EXPECT_EQ(Fields().at("email"), "typed by the user");
-  count.disconnect();
 }
 
 }  // namespace

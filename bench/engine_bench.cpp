@@ -8,14 +8,6 @@
 namespace pelterra::bench {
 namespace {
 
-items::InfoItem SampleItem() {
-  items::InfoItem item;
-  for (int i = 0; i < items::kFieldCount; ++i) {
-    item.fields[i] = "value of field " + std::to_string(i + 1) + " as the user typed it";
-  }
-  return item;
-}
-
 void BM_FillDocument(benchmark::State& state) {
   const auto count = static_cast<std::size_t>(state.range(0));
   testing::MemoryDocument document;

@@ -45,14 +45,6 @@ std::string SinglePassScript() {
   return text;
 }
 
-items::InfoItem SampleItem() {
-  items::InfoItem item;
-  for (int i = 0; i < items::kFieldCount; ++i) {
-    item.fields[i] = "value of field " + std::to_string(i + 1) + " as the user typed it";
-  }
-  return item;
-}
-
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const std::size_t middle = values.size() / 2;

@@ -51,6 +51,14 @@ constexpr std::array<std::string_view, 4> kSelectNames = {"country", "category",
 
 }  // namespace
 
+items::InfoItem SampleItem() {
+  items::InfoItem item;
+  for (int i = 0; i < items::kFieldCount; ++i) {
+    item.fields[i] = "value of field " + std::to_string(i + 1) + " as the user typed it";
+  }
+  return item;
+}
+
 std::vector<MixElement> PageMix(std::size_t count) {
   std::vector<MixElement> mix;
   mix.reserve(count);

@@ -6,12 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "items/info_item.h"
+
 namespace pelterra::bench {
 
 struct MixElement {
   std::string tag_name;
   std::string name;
 };
+
+// An item whose every field holds a text of ordinary length.
+items::InfoItem SampleItem();
 
 // `count` elements in document order, the same for the same count.
 std::vector<MixElement> PageMix(std::size_t count);
