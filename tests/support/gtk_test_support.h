@@ -1,0 +1,53 @@
+// Helpers for tests that run real GTK windows under Xvfb.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include <gtkmm.h>
+
+namespace pelterra::testing {
+
+// Initialises GTK and gtkmm once for the test program.
+inline void InitGtk() {
+  static const bool initialised = [] {
+    gtk_init(nullptr, nullptr);
+    Gtk::Main::init_gtkmm_internals();
+    return true;
+  }();
+  (void)initialised;
+}
+
+// Runs the main loop until `done` holds or `timeout` passes; returns whether it held.
+inline bool RunUntil(const std::function<bool()>& done,
+                     std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
+    if (done()) return true;
+    g_usleep(2000);
+  }
+  return true;
+}
+
+// Runs the main loop for `duration`.
+inline void RunFor(std::chrono::milliseconds duration) {
+  RunUntil([] { return false; }, duration);
+}
+
+// The first widget under `root` whose accessible name is `name`, or null.
+inline Gtk::Widget* FindByAccessibleName(Gtk::Widget& root, const std::string& name) {
+  if (auto accessible = root.get_accessible(); accessible && accessible->get_name() == name) {
+    return &root;
+  }
+  if (auto* container = dynamic_cast<Gtk::Container*>(&root)) {
+    for (Gtk::Widget* child : container->get_children()) {
+      if (Gtk::Widget* found = FindByAccessibleName(*child, name)) return found;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace pelterra::testing
