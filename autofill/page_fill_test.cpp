@@ -18,7 +18,7 @@
 
 #include "app/web_browser.h"
 #include "autofill/json_text.h"
-#include "tests/support/gtk_session.h"
+#include "tests/support/gtk_test_support.h"
 #include "tests/support/http_server.h"
 
 namespace pelterra::autofill {
@@ -69,7 +69,7 @@ constexpr char kReadFields[] = R"(
 
 class PageFillXvfbTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { testing::StartGtk(); }
+  static void SetUpTestSuite() { testing::InitGtk(); }
 
   PageFillXvfbTest() {
     window_.set_default_size(1024, 768);
@@ -416,7 +416,7 @@ TEST_F(PageFillXvfbTest, AFrameThatFinishesLateDoesNotFillThePageAgain) {
   LoadAndFill(Url("/late.html"));
   Evaluate("document.querySelector('[name=email]').value = 'typed by the user'");
   ASSERT_TRUE(RunUntil([&] { return Evaluate("return document.body.dataset.frame") == "loaded"; }));
-  RunUntil([] { return false; }, std::chrono::milliseconds(300));
+  testing::RunFor(std::chrono::milliseconds(300));
 
   EXPECT_EQ(document_completes_, 1);
   EXPECT_EQ(Fields().at("email"), "typed by the user");

@@ -11,13 +11,14 @@
 #include <string>
 #include <vector>
 
+#include <glibmm/main.h>
 #include <gtkmm/offscreenwindow.h>
 
 #include "app/web_browser.h"
 #include "autofill/json_text.h"
 #include "autofill/page_fill.h"
 #include "bench/page_mix.h"
-#include "tests/support/gtk_session.h"
+#include "tests/support/gtk_test_support.h"
 #include "tests/support/http_server.h"
 
 GResource* pelterra_bench_get_resource();
@@ -65,10 +66,17 @@ class Bench {
     elements_ = 0;
     pelterra_ = pelterra;
     finished_ = false;
+    // The loop blocks until the browser answers, so no polling delay enters the figures.
+    sigc::connection give_up = Glib::signal_timeout().connect_seconds(
+        [this] {
+          loop_->quit();
+          return false;
+        },
+        300);
     browser_.Navigate(url);
-    if (!testing::RunUntil([this] { return finished_; }, std::chrono::minutes(5))) {
-      std::fprintf(stderr, "timed out: %s\n", url.c_str());
-    }
+    loop_->run();
+    give_up.disconnect();
+    if (!finished_) std::fprintf(stderr, "timed out: %s\n", url.c_str());
     return {std::chrono::duration<double, std::milli>(end_ - start_).count(), written_};
   }
 
@@ -99,8 +107,10 @@ class Bench {
     end_ = Clock::now();
     written_ = written;
     finished_ = true;
+    loop_->quit();
   }
 
+  Glib::RefPtr<Glib::MainLoop> loop_ = Glib::MainLoop::create();
   NoShell shell_;
   app::WebBrowser1 browser_{shell_};
   Gtk::OffscreenWindow window_;
@@ -117,7 +127,7 @@ class Bench {
 };
 
 int Run() {
-  testing::StartGtk();
+  testing::InitGtk();
   const std::vector<std::size_t> sizes = {1'000, 32'768, 100'000};
   std::map<std::string, std::string> pages;
   for (std::size_t size : sizes)
