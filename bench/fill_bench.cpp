@@ -28,7 +28,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRoundsPerMethod = 9;
+constexpr int kRoundsPerMethod = 11;
 
 class NoShell : public app::Shell {
  public:
