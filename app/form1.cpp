@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/settings.h"
+#include "autofill/page_fill.h"
 #include "sites/added_links.h"
 
 namespace pelterra::app {
@@ -127,6 +128,8 @@ void Form1::BuildControls() {
   layout_.signal_size_allocate().connect(sigc::mem_fun(*this, &Form1::Layout_SizeAllocate));
   web_browser1_.signal_progress_change().connect(
       sigc::mem_fun(*this, &Form1::WebBrowser1_ProgressChange));
+  web_browser1_.signal_document_complete().connect(
+      [this] { autofill::WebBrowser1_DocumentComplete(web_browser1_, state_.ActiveItem); });
 }
 
 void Form1::Form_Load() { ShowUnreadableFiles(handlers_.Form_Load()); }

@@ -27,6 +27,7 @@ class Form1XvfbTest : public ::testing::Test {
       : server_([](const std::string& target) {
           return HttpResponse{200, "text/html; charset=utf-8",
                               "<html><head><title>served</title></head><body>" + target +
+                                  "<form><input name='site_name'><input name='email'></form>"
                                   "</body></html>"};
         }) {
     pelterra::testing::InitGtk();
@@ -45,8 +46,8 @@ class Form1XvfbTest : public ::testing::Test {
 
   // Selects a list entry as a user does, through the list widget.
   void SelectInList(int position) {
-    auto* list = dynamic_cast<Gtk::TreeView*>(
-        pelterra::testing::FindByAccessibleName(*form_, "Sites"));
+    auto* list =
+        dynamic_cast<Gtk::TreeView*>(pelterra::testing::FindByAccessibleName(*form_, "Sites"));
     ASSERT_NE(list, nullptr);
     list->get_selection()->select(Gtk::TreePath(std::to_string(position)));
   }
@@ -96,6 +97,23 @@ TEST_F(Form1XvfbTest, DirectoryEntryOpensItsDirectoryAddress) {
   documents_completed_ = 0;
   form_->handlers().Command1_Click();  // "Next" opens the following site
   EXPECT_TRUE(WaitForPage("http://www.affiliatescout.com/"));
+}
+
+TEST_F(Form1XvfbTest, PagesThatLoadAreFilledFromTheActiveItem) {
+  state_.ActiveItem[items::Field::Title] = "Best Shop";
+  state_.ActiveItem[items::Field::ContactEmail] = "owner@shop.example";
+  StartUp();
+  documents_completed_ = 0;
+  SelectInList(10);
+  ASSERT_TRUE(WaitForPage(server_.origin() + "/submit.html"));
+  std::optional<std::string> values;
+  ASSERT_TRUE(pelterra::testing::RunUntil([&] {
+    form_->web_browser().CallScript(
+        "return [...document.querySelectorAll('input')].map(e => e.value).join('|');", {},
+        [&](std::optional<std::string> result) { values = result; });
+    pelterra::testing::RunFor(std::chrono::milliseconds(100));
+    return values == "Best Shop|owner@shop.example";
+  }));
 }
 
 TEST_F(Form1XvfbTest, NewWindowGoesToTheDefaultBrowser) {
