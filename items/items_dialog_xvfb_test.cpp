@@ -348,9 +348,50 @@ TEST_F(ItemsDialogXvfbTest, OkOnAnEmptyListOrADeletedFileChangesNoSlot) {
   EXPECT_EQ(response_, Gtk::RESPONSE_OK);
 }
 
-TEST_F(ItemsDialogXvfbTest, CancelClosesAndChangesNothing) {
+// Sends a key press of `key` to the window, as the keyboard would.
+void PressKey(Gtk::Window& window, guint key) {
+  GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+  event->key.window = GDK_WINDOW(g_object_ref(window.get_window()->gobj()));
+  event->key.keyval = key;
+  event->key.send_event = TRUE;
+  // Key bindings are looked up by hardware key code.
+  GdkKeymapKey* keys = nullptr;
+  gint n_keys = 0;
+  if (gdk_keymap_get_entries_for_keyval(
+          gdk_keymap_get_for_display(gdk_window_get_display(event->key.window)), key, &keys,
+          &n_keys) &&
+      n_keys > 0) {
+    event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+    event->key.group = static_cast<guint8>(keys[0].group);
+  }
+  g_free(keys);
+  gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(
+                                  gdk_window_get_display(event->key.window))));
+  gtk_widget_event(GTK_WIDGET(window.gobj()), event);
+  gdk_event_free(event);
+}
+
+TEST_F(ItemsDialogXvfbTest, EscapeClosesNeitherDialogAndCancelClosesAndChangesNothing) {
   WriteItem("Shop");
   auto dialog = Open();
+  DialogDriver driver;
+  driver.Then<Form4>([](Form4& editor) {
+    editor.Text4.set_text("typed");
+    bool closed = false;
+    auto watch = editor.signal_response().connect([&closed](int) { closed = true; });
+    PressKey(editor, GDK_KEY_Escape);
+    ProcessPendingEvents();
+    watch.disconnect();
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(editor.BoxText(Field::ContactName), "typed");
+    editor.Command2.clicked();
+  });
+  dialog->Command1.clicked();
+  PressKey(*dialog, GDK_KEY_Escape);
+  ProcessPendingEvents();
+  EXPECT_FALSE(response_.has_value());
+  EXPECT_EQ(Files(), std::vector<std::string>{"Shop.txt"});
+
   dialog->Command5.clicked();
   EXPECT_EQ(response_, Gtk::RESPONSE_CANCEL);
   EXPECT_EQ(active_, InfoItem{});
