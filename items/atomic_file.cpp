@@ -1,0 +1,76 @@
+#include "items/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace pelterra::items {
+namespace {
+
+std::string SystemError(int error) { return std::strerror(error); }
+
+// Closes the descriptor and, unless released, removes the temporary file.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(std::string path) : path_(std::move(path)) { fd_ = mkstemp(path_.data()); }
+  ~TemporaryFile() {
+    if (fd_ >= 0) close(fd_);
+    if (fd_ >= 0 && !kept_) unlink(path_.c_str());
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+  int fd() const { return fd_; }
+  const std::string& path() const { return path_; }
+  void Keep() { kept_ = true; }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  bool kept_ = false;
+};
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+void SyncFolder(const std::filesystem::path& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+}  // namespace
+
+std::optional<std::string> WriteFileAtomically(const std::filesystem::path& target,
+                                               std::string_view bytes) {
+  const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+  // The name ends in neither ".txt" nor anything a listing of items would take for an item.
+  TemporaryFile temporary((folder / ".pelterra-write-XXXXXX").string());
+  if (temporary.fd() < 0) return SystemError(errno);
+
+  struct stat existing;
+  if (stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+    fchmod(temporary.fd(), existing.st_mode & 07777);
+  }
+  if (!WriteAll(temporary.fd(), bytes)) return SystemError(errno);
+  if (fsync(temporary.fd()) != 0) return SystemError(errno);
+  if (rename(temporary.path().c_str(), target.c_str()) != 0) return SystemError(errno);
+  temporary.Keep();
+  SyncFolder(folder);
+  return std::nullopt;
+}
+
+}  // namespace pelterra::items

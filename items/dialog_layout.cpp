@@ -1,0 +1,55 @@
+#include "items/dialog_layout.h"
+
+namespace pelterra::items {
+namespace {
+
+Glib::RefPtr<Gtk::CssProvider> CompactCss() {
+  static Glib::RefPtr<Gtk::CssProvider> provider = [] {
+    auto css = Gtk::CssProvider::create();
+    css->load_from_data(
+        "button { min-height: 0; min-width: 0; padding: 0 2px; }"
+        "entry { min-height: 0; padding-top: 0; padding-bottom: 0; }");
+    return css;
+  }();
+  return provider;
+}
+
+}  // namespace
+
+void UseDialogFont(Gtk::Widget& container) {
+  static Glib::RefPtr<Gtk::CssProvider> provider = [] {
+    auto css = Gtk::CssProvider::create();
+    css->load_from_data("* { font-size: 8pt; }");
+    return css;
+  }();
+  // Font size is inherited, so the children take it from the container's node.
+  container.get_style_context()->add_provider(provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
+void Place(Gtk::Fixed& fixed, Gtk::Widget& widget, int left, int top, int width, int height) {
+  widget.set_size_request(Twips(width), Twips(height));
+  fixed.put(widget, Twips(left), Twips(top));
+}
+
+void MakeCompact(Gtk::Widget& widget) {
+  widget.get_style_context()->add_provider(CompactCss(), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
+void SetAccessibleName(Gtk::Widget& widget, const Glib::ustring& name) {
+  if (auto accessible = widget.get_accessible()) accessible->set_name(name);
+}
+
+void LabelControl(Gtk::Label& label, Gtk::Widget& control) {
+  label.set_mnemonic_widget(control);
+  SetAccessibleName(control, label.get_text());
+}
+
+bool SwallowEscape(GdkEventKey* event) { return event->keyval == GDK_KEY_Escape; }
+
+int ShowMessage(Gtk::Window& parent, const Glib::ustring& text, Gtk::MessageType type,
+                Gtk::ButtonsType buttons) {
+  Gtk::MessageDialog message(parent, text, false, type, buttons, true);
+  return message.run();
+}
+
+}  // namespace pelterra::items

@@ -1,0 +1,36 @@
+// Shared helpers of the item dialogs: design positions in twips, compact controls and
+// accessible names.
+#pragma once
+
+#include <gtkmm.h>
+
+namespace pelterra::items {
+
+// Design positions are in twips; 15 twips are one pixel at 96 dpi.
+constexpr int Twips(int twips) { return twips / 15; }
+
+// Puts `widget` at a design position and size (twips) in `fixed`.
+void Place(Gtk::Fixed& fixed, Gtk::Widget& widget, int left, int top, int width, int height);
+
+// Sets the font of `container` and everything in it to the system's default family at 8 points,
+// the size of the dialog font that the design's positions were drawn for.
+void UseDialogFont(Gtk::Widget& container);
+
+// Lets buttons and entries shrink to their design height.
+void MakeCompact(Gtk::Widget& widget);
+
+// The name by which assistive technologies find the control.
+void SetAccessibleName(Gtk::Widget& widget, const Glib::ustring& name);
+
+// A label that names `control`: its mnemonic widget and accessible name.
+void LabelControl(Gtk::Label& label, Gtk::Widget& control);
+
+// Swallows Escape, which would otherwise close a Gtk::Dialog: no button of these dialogs is
+// their cancel button. True when the key was handled.
+bool SwallowEscape(GdkEventKey* event);
+
+// A modal message over `parent`; returns the response.
+int ShowMessage(Gtk::Window& parent, const Glib::ustring& text, Gtk::MessageType type,
+                Gtk::ButtonsType buttons = Gtk::BUTTONS_OK);
+
+}  // namespace pelterra::items

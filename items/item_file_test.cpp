@@ -1,0 +1,372 @@
+#include "items/item_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <random>
+
+#include "items/item_folder.h"
+#include "items/password_vault.h"
+#include "items/testing/memory_secret_store.h"
+#include "items/value_codec.h"
+#include "tests/support/temp_folder.h"
+
+namespace pelterra::items {
+namespace {
+
+using testing::MemorySecretStore;
+using Fields = std::array<std::optional<std::string>, kFieldCount>;
+
+constexpr char kOpening[] = "\"{\"\r\n";
+constexpr char kClosing[] = "\"}\"\r\n";
+
+// One field as the writer lays it out, its value written as it is.
+std::string FieldText(std::string_view value) {
+  return std::string(kOpening) + "\"" + std::string(value) + "\"\r\n" + kClosing;
+}
+
+// A file of `count` fields, field k holding the text "k".
+std::string NumberedFile(int count) {
+  std::string file;
+  for (int k = 1; k <= count; ++k) file += FieldText(std::to_string(k));
+  return file;
+}
+
+Fields NumberedFields(int count) {
+  Fields fields;
+  for (int k = 1; k <= count && k <= kFieldCount; ++k) fields[k - 1] = std::to_string(k);
+  return fields;
+}
+
+// The 19 fields of NumberedFile(19) with field `k` (from 1) replaced.
+Fields NumberedWith(int k, std::optional<std::string> value) {
+  Fields fields = NumberedFields(kFieldCount);
+  fields[k - 1] = std::move(value);
+  return fields;
+}
+
+std::string NumberedFileWithFirst(std::string_view first_field_lines) {
+  return std::string(kOpening) + std::string(first_field_lines) + "\r\n" + kClosing +
+         NumberedFile(kFieldCount).substr(FieldText("1").size());
+}
+
+InfoItem NewItem() {
+  InfoItem item;
+  item[Field::Url] = "http://";
+  item[Field::CompanyUrl] = "http://";
+  return item;
+}
+
+TEST(ItemFileTest, WritesTheExactBytes) {
+  testing::TempFolder folder;
+  MemorySecretStore store;
+
+  ASSERT_TRUE(WriteItemFile(folder.path(), "empty", InfoItem{}, store).ok());
+  std::string empty_file;
+  for (int k = 0; k < kFieldCount; ++k) empty_file += "\"{\"\r\n\"\"\r\n\"}\"\r\n";
+  EXPECT_EQ(folder.Read("empty.txt"), empty_file);
+  EXPECT_EQ(empty_file.size(), 266u);
+
+  ASSERT_TRUE(WriteItemFile(folder.path(), "", NewItem(), store).ok());
+  std::string new_file;
+  for (int k = 1; k <= kFieldCount; ++k) new_file += FieldText(k == 2 || k == 7 ? "http://" : "");
+  EXPECT_EQ(folder.Read(".txt"), new_file);
+  EXPECT_EQ(new_file.size(), 280u);
+
+  InfoItem two_lines;
+  two_lines[Field::Description] = "a\r\nb";
+  ASSERT_TRUE(WriteItemFile(folder.path(), "two", two_lines, store).ok());
+  const std::string description = "\"{\"\r\n\"a\r\nb\"\r\n\"}\"\r\n";
+  EXPECT_EQ(folder.Read("two.txt").substr(28, description.size()), description);
+  EXPECT_EQ(store.load_calls, 0) << "an empty password needs no secret store";
+}
+
+struct ReadingCase {
+  const char* name;
+  std::string file;
+  Fields expected;
+};
+
+void PrintTo(const ReadingCase& c, std::ostream* out) { *out << c.name; }
+
+class ReadingRuleTest : public ::testing::TestWithParam<ReadingCase> {};
+
+TEST_P(ReadingRuleTest, YieldsTheFieldsThePartGives) {
+  EXPECT_EQ(ParseItemText(GetParam().file), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadingRuleTest,
+    ::testing::Values(
+        ReadingCase{"Complete", NumberedFile(19), NumberedFields(19)},
+        ReadingCase{"QuotesInside", NumberedFileWithFirst("\"\"Best\" \"Shop\"\""),
+                    NumberedWith(1, "\"Best\" \"Shop\"")},
+        ReadingCase{"OneCharacterRawValueIsAbsent", NumberedFileWithFirst("\""),
+                    NumberedWith(1, std::nullopt)},
+        ReadingCase{"OneNonAsciiCharacterIsAbsent", NumberedFileWithFirst("\xC3\xA9"),
+                    NumberedWith(1, std::nullopt)},
+        ReadingCase{"TwoQuotesAreEmpty", NumberedFileWithFirst("\"\""), NumberedWith(1, "")},
+        ReadingCase{"EmptyValueLineIsAbsent", NumberedFileWithFirst(""),
+                    NumberedWith(1, std::nullopt)},
+        ReadingCase{"NoValueLineIsAbsent", std::string(kOpening) + kClosing + FieldText("2"),
+                    Fields{std::nullopt, "2"}},
+        ReadingCase{"NoQuotesLoseFirstAndLastCharacter", NumberedFileWithFirst("abcd"),
+                    NumberedWith(1, "bc")},
+        ReadingCase{"TwentyFiveFields", NumberedFile(25), NumberedFields(19)},
+        ReadingCase{"FewerFieldsLeaveTheRestAbsent", NumberedFile(16), NumberedFields(16)},
+        ReadingCase{"EmptyFile", "", Fields{}},
+        ReadingCase{"TextWithoutBraces", "\"just text\"\r\n", Fields{}},
+        ReadingCase{"MultiLineJoinedWithCrLf", NumberedFileWithFirst("\"a\r\n\r\nb\""),
+                    NumberedWith(1, "a\r\n\r\nb")},
+        ReadingCase{"LoneCrEndsALine", NumberedFileWithFirst("\"a\rb\""),
+                    NumberedWith(1, "a\r\nb")},
+        ReadingCase{"LoneLfIsAnOrdinaryCharacter", NumberedFileWithFirst("\"a\nb\""),
+                    NumberedWith(1, "a\nb")},
+        ReadingCase{"TrailingLineBreakSurvives", NumberedFileWithFirst("\"a\r\n\""),
+                    NumberedWith(1, "a\r\n")},
+        ReadingCase{"BraceAnywhereOpensAField", "junk\r\nx{y\r\n\"1\"\r\nz}z", NumberedFields(1)},
+        ReadingCase{"LastLineNeedsNoLineEnd",
+                    NumberedFile(19).substr(0, NumberedFile(19).size() - 2), NumberedFields(19)},
+        ReadingCase{"LinesBetweenFieldsAreThrownAwayByTheNextOpening",
+                    "\"stray\"\r\n" + FieldText("1") + "between\r\n" + FieldText("2"),
+                    NumberedFields(2)},
+        ReadingCase{"ClosingLineWithoutOpeningKeepsTheBuffer",
+                    FieldText("1") + "\"more\"\r\n" + kClosing,
+                    Fields{"1",
+                           "1\"\r\n\"more",
+                           {},
+                           {},
+                           {},
+                           {},
+                           {},
+                           {},
+                           {},
+                           {},
+                           {},
+                           {},
+                           {},
+                           {},
+                           {},
+                           {},
+                           {},
+                           {},
+                           {}}},
+        ReadingCase{"Windows1252File", NumberedFileWithFirst("\"caf\xE9 \x80\""),
+                    NumberedWith(1, "caf\xC3\xA9 \xE2\x82\xAC")}),
+    [](const ::testing::TestParamInfo<ReadingCase>& info) { return std::string(info.param.name); });
+
+TEST(ItemFileTest, ReadsThroughTheFileAndTakesAnUnmarkedPasswordAsPlain) {
+  testing::TempFolder folder;
+  MemorySecretStore store;
+  std::string file = NumberedFile(19);
+  file.replace(file.find("\"18\""), 4, "\"old secret\"");
+  folder.Write("Shop.txt", file);
+
+  const ItemRead read = ReadItemFile(folder.path(), "Shop", store);
+  EXPECT_EQ(read.fields, NumberedWith(18, "old secret"));
+  EXPECT_EQ(read.password_problem, PasswordProblem::kNone);
+}
+
+TEST(ItemFileTest, MissingFileOrOutsideNameGivesNineteenAbsentFields) {
+  testing::TempFolder folder;
+  MemorySecretStore store;
+  std::filesystem::create_directory(folder.path() / "Info");
+  folder.Write("outside.txt", NumberedFile(19));
+  EXPECT_EQ(ReadItemFile(folder.path() / "Info", "gone", store).fields, Fields{});
+  EXPECT_EQ(ReadItemFile(folder.path() / "Info", "../outside", store).fields, Fields{});
+}
+
+TEST(ItemFileTest, UpperCaseExtensionIsReadAndRewrittenUnderTheSameName) {
+  testing::TempFolder folder;
+  MemorySecretStore store;
+  folder.Write("Shop.TXT", NumberedFile(19));
+  EXPECT_EQ(ReadItemFile(folder.path(), "Shop", store).fields, NumberedFields(19));
+
+  ASSERT_TRUE(WriteItemFile(folder.path(), "Shop", NewItem(), store).ok());
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "Shop.txt"));
+  EXPECT_EQ(folder.Read("Shop.TXT").size(), 280u);
+}
+
+TEST(ItemFileTest, RefusesTitlesThatCannotNameAFileInTheFolder) {
+  testing::TempFolder folder;
+  MemorySecretStore store;
+  for (const std::string& title : std::vector<std::string>{"a/b", "/", {"a\0b", 3}, ".", ".."}) {
+    EXPECT_EQ(WriteItemFile(folder.path(), title, NewItem(), store).status,
+              WriteStatus::kInvalidName)
+        << title;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+  for (const std::string& title : std::vector<std::string>{"", "...", " ", "a:b", "*?", "a\\b"}) {
+    EXPECT_TRUE(WriteItemFile(folder.path(), title, NewItem(), store).ok()) << title;
+    EXPECT_EQ(ReadItemFile(folder.path(), title, store).fields[1], "http://") << title;
+  }
+}
+
+// Values built from the characters that a file could mistake for its own structure.
+std::string RandomValue(std::mt19937& random) {
+  static const std::vector<std::string> pieces = {"{",
+                                                  "}",
+                                                  "\r",
+                                                  "\n",
+                                                  "\r\n",
+                                                  "\"",
+                                                  "\"\"",
+                                                  "",
+                                                  "a",
+                                                  " ",
+                                                  "\xC3\xA9",
+                                                  "\xE2\x82\xAC",
+                                                  std::string(kEscapeCharacter),
+                                                  "L",
+                                                  "R",
+                                                  "C",
+                                                  "E",
+                                                  std::string(kProtectedMark),
+                                                  std::string("\0", 1),
+                                                  "\t",
+                                                  "\"{\"",
+                                                  "\"}\""};
+  std::uniform_int_distribution<int> length(0, 12);
+  std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+  std::string value;
+  for (int n = length(random); n > 0; --n) value += pieces[pick(random)];
+  return value;
+}
+
+TEST(ItemFileTest, EveryValueReadsBackAsWritten) {
+  std::mt19937 random(20240611);
+  for (int round = 0; round < 20000; ++round) {
+    std::array<std::string, kFieldCount> values;
+    std::array<std::string, kFieldCount> stored;
+    for (int i = 0; i < kFieldCount; ++i) {
+      values[i] = RandomValue(random);
+      stored[i] = EncodeValue(values[i]);
+    }
+    const Fields read = ParseItemText(FormatItemText(stored));
+    for (int i = 0; i < kFieldCount; ++i) {
+      ASSERT_TRUE(read[i].has_value()) << "round " << round << " field " << i + 1;
+      ASSERT_EQ(DecodeValue(*read[i]), values[i]) << "round " << round << " field " << i + 1;
+    }
+  }
+}
+
+TEST(ItemFileTest, EveryItemReadsBackThroughItsFile) {
+  testing::TempFolder folder;
+  MemorySecretStore store;
+  std::mt19937 random(7);
+  for (int round = 0; round < 150; ++round) {
+    InfoItem item;
+    for (std::string& value : item.fields) value = RandomValue(random);
+    const std::string name = "item " + std::to_string(round % 3);
+    ASSERT_TRUE(WriteItemFile(folder.path(), name, item, store).ok()) << round;
+    const ItemRead read = ReadItemFile(folder.path(), name, store);
+    for (int i = 0; i < kFieldCount; ++i) {
+      ASSERT_EQ(read.fields[i], item.fields[i]) << "round " << round << " field " << i + 1;
+    }
+  }
+}
+
+TEST(ItemFileTest, BracesAndLoneCrAreTheOnlyCharactersEscaped) {
+  EXPECT_EQ(EncodeValue("say \"hi\"\r\n\r\n\tC:\\path\nend\r\n"),
+            "say \"hi\"\r\n\r\n\tC:\\path\nend\r\n");
+  const std::string esc(kEscapeCharacter);
+  EXPECT_EQ(EncodeValue("{x}\ry\r" + esc),
+            esc + "Lx" + esc + "R" + esc + "Cy" + esc + "C" + esc + "E");
+  // An escape character that starts no known sequence is taken as it is.
+  EXPECT_EQ(DecodeValue(esc + "Q" + esc), esc + "Q" + esc);
+}
+
+TEST(ItemFileTest, FailedWriteLeavesTheOldItemIntact) {
+  testing::TempFolder folder;
+  MemorySecretStore store;
+  ASSERT_TRUE(WriteItemFile(folder.path(), "Shop", NewItem(), store).ok());
+  const std::string old_file = folder.Read("Shop.txt");
+
+  InfoItem big = NewItem();
+  big[Field::Description] = std::string(100000, 'x');
+  // The file size limit makes the write fail part-way, as a full disk would.
+  rlimit saved;
+  getrlimit(RLIMIT_FSIZE, &saved);
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limited = saved;
+  limited.rlim_cur = 4096;
+  setrlimit(RLIMIT_FSIZE, &limited);
+  const WriteResult result = WriteItemFile(folder.path(), "Shop", big, store);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, old_handler);
+
+  EXPECT_EQ(result.status, WriteStatus::kCannotWrite);
+  EXPECT_FALSE(result.detail.empty());
+  EXPECT_EQ(folder.Read("Shop.txt"), old_file);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
+                          std::filesystem::directory_iterator()),
+            1)
+      << "no temporary file is left behind";
+}
+
+TEST(ItemFileTest, MissingFolderOrUnreplaceableTargetIsReported) {
+  testing::TempFolder folder;
+  MemorySecretStore store;
+  EXPECT_EQ(WriteItemFile(folder.path() / "Info", "Shop", NewItem(), store).status,
+            WriteStatus::kCannotWrite);
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "Info"));
+
+  std::filesystem::create_directory(folder.path() / "Shop.txt");
+  EXPECT_EQ(WriteItemFile(folder.path(), "Shop", NewItem(), store).status,
+            WriteStatus::kCannotWrite);
+  EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "Shop.txt"));
+}
+
+TEST(ItemFileTest, PasswordIsNeverWrittenInTheClear) {
+  testing::TempFolder folder;
+  MemorySecretStore store;
+  ASSERT_TRUE(WriteItemFile(folder.path(), "Shop", NewItem(), store).ok());
+  const std::string old_file = folder.Read("Shop.txt");
+
+  InfoItem item = NewItem();
+  item[Field::Password] = "hunter2 {x}";
+  store.reachable = false;
+  const WriteResult refused = WriteItemFile(folder.path(), "Shop", item, store);
+  EXPECT_EQ(refused.status, WriteStatus::kNoSecretStore);
+  EXPECT_EQ(folder.Read("Shop.txt"), old_file);
+
+  store.reachable = true;
+  ASSERT_TRUE(WriteItemFile(folder.path(), "Shop", item, store).ok());
+  const std::string file = folder.Read("Shop.txt");
+  EXPECT_EQ(file.find("hunter2"), std::string::npos);
+  EXPECT_EQ(ReadItemFile(folder.path(), "Shop", store).fields[17], "hunter2 {x}");
+}
+
+TEST(ItemFileTest, UnopenedPasswordIsReportedAndCanBeKeptOnRewrite) {
+  testing::TempFolder folder;
+  MemorySecretStore store;
+  InfoItem item = NewItem();
+  item[Field::Password] = "secret";
+  ASSERT_TRUE(WriteItemFile(folder.path(), "Shop", item, store).ok());
+
+  store.reachable = false;
+  ItemRead read = ReadItemFile(folder.path(), "Shop", store);
+  EXPECT_EQ(read.password_problem, PasswordProblem::kStoreUnavailable);
+  EXPECT_FALSE(read.fields[17].has_value());
+  ASSERT_TRUE(read.unopened_password.has_value());
+
+  // A rewrite that leaves the password alone keeps it without the store.
+  InfoItem edited = NewItem();
+  edited[Field::Phone] = "555";
+  ASSERT_TRUE(WriteItemFile(folder.path(), "Shop", edited, store, {read.unopened_password}).ok());
+  store.reachable = true;
+  read = ReadItemFile(folder.path(), "Shop", store);
+  EXPECT_EQ(read.fields[17], "secret");
+  EXPECT_EQ(read.fields[7], "555");
+
+  MemorySecretStore other_user;
+  read = ReadItemFile(folder.path(), "Shop", other_user);
+  EXPECT_EQ(read.password_problem, PasswordProblem::kUndecryptable);
+  EXPECT_FALSE(read.fields[17].has_value());
+  EXPECT_EQ(read.fields[7], "555");
+}
+
+}  // namespace
+}  // namespace pelterra::items

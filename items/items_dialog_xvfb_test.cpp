@@ -1,0 +1,644 @@
+// The Items dialog and the Information editor end to end, on a real display (Xvfb) and the
+// real Secret Service of the test session. Modal dialogs that a click opens are answered by a
+// DialogDriver from the main loop that their run() spins.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <functional>
+
+#include "items/form2.h"
+#include "items/form4.h"
+#include "items/item_file.h"
+#include "items/item_folder.h"
+#include "items/libsecret_store.h"
+#include "items/testing/memory_secret_store.h"
+#include "tests/support/temp_folder.h"
+
+namespace pelterra::items {
+namespace {
+
+namespace fs = std::filesystem;
+
+class GtkEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    Gtk::Main::init_gtkmm_internals();
+    ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "no display: run under Xvfb";
+  }
+};
+const auto* const kGtk = ::testing::AddGlobalTestEnvironment(new GtkEnvironment);
+
+// Answers modal windows in order. Each step waits for a visible window of its type, then acts
+// on it from an idle callback of its own, so that an action which opens a further modal window
+// leaves the driver free to answer that one too.
+class DialogDriver {
+ public:
+  DialogDriver() {
+    poll_ = Glib::signal_timeout().connect(sigc::mem_fun(*this, &DialogDriver::Poll), 20);
+  }
+  ~DialogDriver() {
+    poll_.disconnect();
+    EXPECT_TRUE(steps_.empty()) << steps_.size() << " expected window(s) never appeared";
+  }
+
+  template <class W>
+  DialogDriver& Then(std::function<void(W&)> action) {
+    steps_.push_back([action](Gtk::Window* window) {
+      auto* typed = dynamic_cast<W*>(window);
+      if (!typed) return false;
+      Glib::signal_idle().connect_once([typed, action] { action(*typed); });
+      return true;
+    });
+    return *this;
+  }
+
+ private:
+  bool Poll() {
+    if (steps_.empty()) return true;
+    for (Gtk::Window* window : Gtk::Window::list_toplevels()) {
+      if (window->get_visible() && steps_.front()(window)) {
+        steps_.pop_front();
+        started_ = std::chrono::steady_clock::now();
+        return true;
+      }
+    }
+    if (std::chrono::steady_clock::now() - started_ > std::chrono::seconds(20)) {
+      ADD_FAILURE() << "the expected window did not appear";
+      steps_.clear();
+      for (Gtk::Window* window : Gtk::Window::list_toplevels()) {
+        if (auto* dialog = dynamic_cast<Gtk::Dialog*>(window); dialog && dialog->get_visible()) {
+          dialog->response(Gtk::RESPONSE_DELETE_EVENT);
+        }
+      }
+    }
+    return true;
+  }
+
+  std::deque<std::function<bool(Gtk::Window*)>> steps_;
+  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+  sigc::connection poll_;
+};
+
+// Answers a message dialog with the button of that caption.
+std::function<void(Gtk::MessageDialog&)> Press(const Glib::ustring& caption,
+                                               std::string* message_text = nullptr) {
+  return [caption, message_text](Gtk::MessageDialog& message) {
+    if (message_text) *message_text = message.property_text().get_value().raw();
+    for (Gtk::Widget* child : message.get_action_area()->get_children()) {
+      auto* button = dynamic_cast<Gtk::Button*>(child);
+      if (button && button->get_label() == caption) {
+        button->clicked();
+        return;
+      }
+    }
+    ADD_FAILURE() << "no button \"" << caption << "\" in: " << message.property_text();
+    message.response(Gtk::RESPONSE_DELETE_EVENT);
+  };
+}
+
+void ProcessPendingEvents() {
+  while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
+}
+
+class ItemsDialogXvfbTest : public ::testing::Test {
+ protected:
+  ItemsDialogXvfbTest() { fs::create_directory(info()); }
+
+  fs::path info() const { return ItemFolder(program_.path()); }
+
+  void WriteItem(const std::string& name, InfoItem item = NewItem()) {
+    ASSERT_TRUE(WriteItemFile(info(), name, item, store_).ok()) << name;
+  }
+
+  static InfoItem NewItem() {
+    InfoItem item;
+    item[Field::Url] = "http://";
+    item[Field::CompanyUrl] = "http://";
+    return item;
+  }
+
+  // A Form2 as the menu command opens it, shown but not run.
+  std::unique_ptr<Form2> Open(SecretStore* store = nullptr) {
+    context_ = std::make_unique<ItemsContext>(
+        ItemsContext{program_.path(), active_, edit_mode_, store ? *store : store_});
+    auto dialog = std::make_unique<Form2>(nullptr, *context_);
+    dialog->signal_response().connect([this](int id) { response_ = id; });
+    dialog->show();
+    ProcessPendingEvents();
+    return dialog;
+  }
+
+  static std::vector<std::string> Entries(const Form2& dialog) {
+    std::vector<std::string> entries;
+    for (int i = 0; i < dialog.ListCount(); ++i) entries.push_back(dialog.ListText(i));
+    return entries;
+  }
+
+  std::vector<std::string> Files() const {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(info())) {
+      files.push_back(entry.path().filename());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+
+  testing::TempFolder program_;
+  LibsecretStore store_;
+  InfoItem active_;
+  std::int32_t edit_mode_ = kEditModeNone;
+  std::unique_ptr<ItemsContext> context_;
+  std::optional<int> response_;
+};
+
+TEST_F(ItemsDialogXvfbTest, AddThenOkWithNothingTypedWritesANewItemAsTheLastEntry) {
+  WriteItem("b");
+  WriteItem("a");
+  auto dialog = Open();
+  DialogDriver driver;
+  driver.Then<Form4>([](Form4& editor) { editor.Command1.clicked(); });
+  dialog->Command1.clicked();
+
+  EXPECT_EQ(edit_mode_, kEditModeCreate);
+  EXPECT_EQ(program_.Read("Info/.txt").size(), 280u);
+  EXPECT_EQ(Entries(*dialog), (std::vector<std::string>{"a", "b", ""}));
+  EXPECT_EQ(dialog->ListIndex(), 2);
+  EXPECT_FALSE(response_.has_value()) << "the Items dialog stays open";
+}
+
+TEST_F(ItemsDialogXvfbTest, EditThatChangesTheTitleLeavesOnlyTheNewFileAndEntry) {
+  InfoItem old_item = NewItem();
+  old_item[Field::Title] = "Old";
+  old_item[Field::Description] = "two\r\nlines";
+  old_item[Field::Password] = "s3cret";
+  WriteItem("Old", old_item);
+  WriteItem("Other");
+  active_[Field::Title] = "Old";
+  auto dialog = Open();
+  ASSERT_EQ(dialog->ListIndex(), 0);
+
+  DialogDriver driver;
+  driver.Then<Form4>([](Form4& editor) {
+    EXPECT_EQ(editor.BoxText(Field::Title), "Old");
+    EXPECT_EQ(editor.BoxText(Field::Description), "two\r\nlines");
+    EXPECT_EQ(editor.BoxText(Field::Password), "s3cret");
+    editor.Text1.set_text("New");
+    editor.Command1.clicked();
+  });
+  dialog->Command2.clicked();
+
+  EXPECT_EQ(edit_mode_, kEditModeRewrite);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"New.txt", "Other.txt"}));
+  EXPECT_EQ(Entries(*dialog), (std::vector<std::string>{"Other", "New"}));
+  EXPECT_EQ(dialog->ListIndex(), 1);
+  InfoItem expected = old_item;
+  expected[Field::Title] = "New";
+  const ItemRead read = ReadItemFile(info(), "New", store_);
+  for (int i = 0; i < kFieldCount; ++i) EXPECT_EQ(read.fields[i], expected.fields[i]) << i;
+}
+
+TEST_F(ItemsDialogXvfbTest, EditAndOkWithoutChangesRewritesTheSameBytes) {
+  InfoItem item = NewItem();
+  item[Field::Title] = "Shop";
+  item[Field::Description] = "a\r\n\r\n{b}\r";
+  item[Field::ProgramDetails] = "x\ny\r\n";
+  WriteItem("Shop", item);
+  const std::string before = program_.Read("Info/Shop.txt");
+  auto dialog = Open();
+  DialogDriver driver;
+  driver.Then<Form4>([](Form4& editor) { editor.Command1.clicked(); });
+  dialog->Command2.clicked();
+  EXPECT_EQ(program_.Read("Info/Shop.txt"), before);
+  EXPECT_EQ(Entries(*dialog), std::vector<std::string>{"Shop"});
+}
+
+TEST_F(ItemsDialogXvfbTest, LineBreaksTypedInMultiLineBoxesAreStoredAsCrLf) {
+  auto dialog = Open();
+  DialogDriver driver;
+  driver.Then<Form4>([](Form4& editor) {
+    editor.Text1.set_text("Typed");
+    editor.Text3.get_buffer()->insert_interactive_at_cursor("first\nsecond", true);
+    editor.Text17.get_buffer()->insert_interactive_at_cursor("one\r\ntwo\n", true);
+    editor.Command1.clicked();
+  });
+  dialog->Command1.clicked();
+  const ItemRead read = ReadItemFile(info(), "Typed", store_);
+  EXPECT_EQ(read.fields[2], "first\r\nsecond");
+  EXPECT_EQ(read.fields[16], "one\r\ntwo\r\n");
+}
+
+TEST_F(ItemsDialogXvfbTest, CancelAndAddAfterEditLeaveNothingBehind) {
+  InfoItem item = NewItem();
+  item[Field::Title] = "Shop";
+  item[Field::Phone] = "555";
+  WriteItem("Shop", item);
+  const std::string before = program_.Read("Info/Shop.txt");
+  auto dialog = Open();
+  DialogDriver driver;
+  driver
+      .Then<Form4>([](Form4& editor) {
+        editor.Text8.set_text("changed");
+        editor.Command2.clicked();
+      })
+      .Then<Form4>([](Form4& editor) {
+        EXPECT_EQ(editor.BoxText(Field::Title), "");
+        EXPECT_EQ(editor.BoxText(Field::Url), "http://");
+        EXPECT_EQ(editor.BoxText(Field::Phone), "");
+        editor.Command2.clicked();
+      });
+  dialog->Command2.clicked();
+  dialog->Command1.clicked();
+  EXPECT_EQ(program_.Read("Info/Shop.txt"), before);
+  EXPECT_EQ(Entries(*dialog), std::vector<std::string>{"Shop"});
+}
+
+TEST_F(ItemsDialogXvfbTest, DeleteSelectsTheEntryThatTakesThePlace) {
+  struct Case {
+    int delete_at;
+    std::vector<std::string> left;
+    std::optional<int> selected;
+  };
+  for (const Case& c : {Case{2, {"a", "b"}, 1}, Case{0, {"b", "c"}, 0}, Case{1, {"a", "c"}, 1}}) {
+    for (const char* name : {"a", "b", "c"}) WriteItem(name);
+    auto dialog = Open();
+    dialog->SelectEntry(c.delete_at);
+    dialog->Command3.clicked();
+    EXPECT_EQ(Entries(*dialog), c.left);
+    EXPECT_EQ(dialog->ListIndex(), c.selected);
+    EXPECT_EQ(ListItemNames(info()), c.left);
+    for (const auto& name : c.left) ASSERT_FALSE(RemoveItemFile(info(), name));
+  }
+
+  WriteItem("only");
+  auto dialog = Open();
+  dialog->Command3.clicked();
+  EXPECT_EQ(dialog->ListCount(), 0);
+  EXPECT_TRUE(fs::is_empty(info()));
+  dialog->Command3.clicked();  // an empty list: nothing happens
+  dialog->Command2.clicked();
+  EXPECT_EQ(dialog->ListCount(), 0);
+}
+
+TEST_F(ItemsDialogXvfbTest, OpeningPreselectsTheFirstEntryThatContainsTheActiveTitle) {
+  struct Case {
+    std::vector<std::string> items;
+    std::string active_title;
+    int selected;
+  };
+  for (const Case& c : {Case{{"Best Shop", "Shop"}, "Shop", 0}, Case{{"Alpha", "Shop"}, "Shop", 1},
+                        Case{{"Alpha", "Beta"}, "", 0}, Case{{"Alpha", "Beta"}, "Gamma", 0}}) {
+    for (const auto& name : c.items) WriteItem(name);
+    active_[Field::Title] = c.active_title;
+    auto dialog = Open();
+    EXPECT_EQ(Entries(*dialog), c.items);
+    EXPECT_EQ(dialog->ListIndex(), c.selected) << c.active_title;
+    for (const auto& name : c.items) ASSERT_FALSE(RemoveItemFile(info(), name));
+  }
+}
+
+TEST_F(ItemsDialogXvfbTest, ActivationFillsAllNineteenSlots) {
+  InfoItem item;
+  for (int i = 0; i < kFieldCount; ++i) item.fields[i] = "value " + std::to_string(i + 1);
+  item[Field::Description] = "two\r\nlines";
+  item[Field::Phone] = "";
+  WriteItem("Shop", item);
+  for (std::string& slot : active_.fields) slot = "before";
+  auto dialog = Open();
+  dialog->Command4.clicked();
+  EXPECT_EQ(active_, item);
+  EXPECT_EQ(response_, Gtk::RESPONSE_OK);
+}
+
+TEST_F(ItemsDialogXvfbTest, ShortFileLeavesTheMissingSlotsAsTheyWere) {
+  std::string file;
+  for (int k = 1; k <= 16; ++k) file += "\"{\"\r\n\"B" + std::to_string(k) + "\"\r\n\"}\"\r\n";
+  program_.Write("Info/B.txt", file);
+  for (int i = 0; i < kFieldCount; ++i) active_.fields[i] = "A" + std::to_string(i + 1);
+  auto dialog = Open();
+  dialog->Command4.clicked();
+  for (int i = 0; i < kFieldCount; ++i) {
+    EXPECT_EQ(active_.fields[i], (i < 16 ? "B" : "A") + std::to_string(i + 1));
+  }
+}
+
+TEST_F(ItemsDialogXvfbTest, OkOnAnEmptyListOrADeletedFileChangesNoSlot) {
+  for (std::string& slot : active_.fields) slot = "kept";
+  const InfoItem before = active_;
+  auto empty = Open();
+  empty->Command4.clicked();
+  EXPECT_EQ(active_, before);
+  EXPECT_EQ(response_, Gtk::RESPONSE_OK);
+
+  WriteItem("Shop");
+  response_.reset();
+  auto dialog = Open();
+  fs::remove(info() / "Shop.txt");
+  dialog->Command4.clicked();
+  EXPECT_EQ(active_, before);
+  EXPECT_EQ(response_, Gtk::RESPONSE_OK);
+
+  fs::remove(info());
+  response_.reset();
+  auto no_folder = Open();
+  EXPECT_EQ(no_folder->ListCount(), 0);
+  no_folder->Command4.clicked();
+  EXPECT_EQ(active_, before);
+  EXPECT_EQ(response_, Gtk::RESPONSE_OK);
+}
+
+// Sends a key press of `key` to the window, as the keyboard would.
+void PressKey(Gtk::Window& window, guint key) {
+  GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+  event->key.window = GDK_WINDOW(g_object_ref(window.get_window()->gobj()));
+  event->key.keyval = key;
+  event->key.send_event = TRUE;
+  // Key bindings are looked up by hardware key code.
+  GdkKeymapKey* keys = nullptr;
+  gint n_keys = 0;
+  if (gdk_keymap_get_entries_for_keyval(
+          gdk_keymap_get_for_display(gdk_window_get_display(event->key.window)), key, &keys,
+          &n_keys) &&
+      n_keys > 0) {
+    event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+    event->key.group = static_cast<guint8>(keys[0].group);
+  }
+  g_free(keys);
+  gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(
+                                  gdk_window_get_display(event->key.window))));
+  gtk_widget_event(GTK_WIDGET(window.gobj()), event);
+  gdk_event_free(event);
+}
+
+TEST_F(ItemsDialogXvfbTest, EscapeClosesNeitherDialogAndCancelClosesAndChangesNothing) {
+  WriteItem("Shop");
+  auto dialog = Open();
+  DialogDriver driver;
+  driver.Then<Form4>([](Form4& editor) {
+    editor.Text4.set_text("typed");
+    bool closed = false;
+    auto watch = editor.signal_response().connect([&closed](int) { closed = true; });
+    PressKey(editor, GDK_KEY_Escape);
+    ProcessPendingEvents();
+    watch.disconnect();
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(editor.BoxText(Field::ContactName), "typed");
+    editor.Command2.clicked();
+  });
+  dialog->Command1.clicked();
+  PressKey(*dialog, GDK_KEY_Escape);
+  ProcessPendingEvents();
+  EXPECT_FALSE(response_.has_value());
+  EXPECT_EQ(Files(), std::vector<std::string>{"Shop.txt"});
+
+  dialog->Command5.clicked();
+  EXPECT_EQ(response_, Gtk::RESPONSE_CANCEL);
+  EXPECT_EQ(active_, InfoItem{});
+}
+
+TEST_F(ItemsDialogXvfbTest, WithoutSecretStoreThePasswordIsNeverWrittenAndNothingTypedIsLost) {
+  testing::MemorySecretStore store;
+  store.reachable = false;
+  auto dialog = Open(&store);
+  std::string told;
+  DialogDriver driver;
+  driver
+      .Then<Form4>([](Form4& editor) {
+        editor.Text1.set_text("Shop");
+        editor.Text8.set_text("555");
+        editor.Text18.set_text("hunter2");
+        editor.Command1.clicked();
+      })
+      .Then<Gtk::MessageDialog>(Press("Keep Editing", &told))
+      .Then<Form4>([&store](Form4& editor) {
+        EXPECT_EQ(editor.BoxText(Field::Title), "Shop");
+        EXPECT_EQ(editor.BoxText(Field::Phone), "555");
+        EXPECT_EQ(editor.BoxText(Field::Password), "hunter2");
+        store.reachable = true;  // the keyring has started meanwhile
+        editor.Command1.clicked();
+      });
+  // The first Then<Form4> and the last one act on the same editor: the driver finds it again
+  // once the message has closed.
+  dialog->Command1.clicked();
+
+  EXPECT_NE(told.find("no secret store"), std::string::npos) << told;
+  const std::string file = program_.Read("Info/Shop.txt");
+  EXPECT_EQ(file.find("hunter2"), std::string::npos);
+  EXPECT_EQ(ReadItemFile(info(), "Shop", store).fields[17], "hunter2");
+  EXPECT_EQ(Entries(*dialog), std::vector<std::string>{"Shop"});
+}
+
+TEST_F(ItemsDialogXvfbTest, WithoutSecretStoreTheItemCanBeSavedWithoutItsPassword) {
+  testing::MemorySecretStore store;
+  store.reachable = false;
+  auto dialog = Open(&store);
+  DialogDriver driver;
+  driver
+      .Then<Form4>([](Form4& editor) {
+        editor.Text1.set_text("Shop");
+        editor.Text18.set_text("hunter2");
+        editor.Command1.clicked();
+      })
+      .Then<Gtk::MessageDialog>(Press("Retry"))
+      .Then<Gtk::MessageDialog>(Press("Save Without Password"));
+  dialog->Command1.clicked();
+  const std::string file = program_.Read("Info/Shop.txt");
+  EXPECT_EQ(file.size(), 266u + 4 + 14) << "no password";
+  EXPECT_EQ(file.find("hunter2"), std::string::npos);
+  EXPECT_EQ(Entries(*dialog), std::vector<std::string>{"Shop"});
+}
+
+TEST_F(ItemsDialogXvfbTest, TitleThatCannotNameAFileIsRefusedAndTheEditorStaysOpen) {
+  auto dialog = Open();
+  std::string told;
+  DialogDriver driver;
+  driver
+      .Then<Form4>([](Form4& editor) {
+        editor.Text1.set_text("a/b");
+        editor.Text4.set_text("typed");
+        editor.Command1.clicked();
+      })
+      .Then<Gtk::MessageDialog>(Press("_OK", &told))
+      .Then<Form4>([](Form4& editor) {
+        EXPECT_EQ(editor.BoxText(Field::ContactName), "typed");
+        editor.Text1.set_text("a-b");
+        editor.Command1.clicked();
+      });
+  dialog->Command1.clicked();
+  EXPECT_NE(told.find("cannot be used"), std::string::npos) << told;
+  EXPECT_EQ(Files(), std::vector<std::string>{"a-b.txt"});
+  EXPECT_EQ(Entries(*dialog), std::vector<std::string>{"a-b"});
+}
+
+TEST_F(ItemsDialogXvfbTest, FailedWriteKeepsTheEditorOpenAndAddsNoEntry) {
+  InfoItem item = NewItem();
+  item[Field::Title] = "Shop";
+  WriteItem("Shop", item);
+  auto dialog = Open();
+  fs::remove_all(info());  // the folder went away while the dialog was open
+  std::string told;
+  DialogDriver driver;
+  driver
+      .Then<Form4>([](Form4& editor) {
+        editor.Text1.set_text("Renamed");
+        editor.Command1.clicked();
+      })
+      .Then<Gtk::MessageDialog>(Press("_OK", &told))
+      .Then<Form4>([](Form4& editor) {
+        EXPECT_EQ(editor.BoxText(Field::Title), "Renamed");
+        editor.Command2.clicked();
+      });
+  dialog->Command2.clicked();
+  EXPECT_NE(told.find("could not be saved"), std::string::npos) << told;
+  EXPECT_EQ(Entries(*dialog), std::vector<std::string>{"Shop"});
+}
+
+TEST_F(ItemsDialogXvfbTest, SavingUnderAnotherItemsTitleAsksFirst) {
+  WriteItem("A");
+  InfoItem b = NewItem();
+  b[Field::Phone] = "old B";
+  WriteItem("B", b);
+  auto dialog = Open();
+  DialogDriver driver;
+  driver
+      .Then<Form4>([](Form4& editor) {
+        editor.Text1.set_text("B");
+        editor.Text8.set_text("new B");
+        editor.Command1.clicked();
+      })
+      .Then<Gtk::MessageDialog>(Press("Keep Editing"))
+      .Then<Form4>([](Form4& editor) {
+        EXPECT_EQ(editor.BoxText(Field::Phone), "new B");
+        editor.Command1.clicked();
+      })
+      .Then<Gtk::MessageDialog>(Press("Replace"));
+  dialog->Command1.clicked();
+  EXPECT_EQ(ReadItemFile(info(), "B", store_).fields[7], "new B");
+  EXPECT_EQ(Entries(*dialog), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(dialog->ListIndex(), 1);
+}
+
+TEST_F(ItemsDialogXvfbTest, UnreadablePasswordIsToldOnceAndKeptUnlessRetyped) {
+  testing::MemorySecretStore other_user;
+  InfoItem item = NewItem();
+  item[Field::Title] = "Shop";
+  item[Field::Password] = "theirs";
+  ASSERT_TRUE(WriteItemFile(info(), "Shop", item, other_user).ok());
+  const std::string stored_password =
+      *ParseItemText(program_.Read("Info/Shop.txt"))[static_cast<int>(Field::Password)];
+  active_[Field::Password] = "in use";
+
+  auto dialog = Open();
+  std::string told;
+  DialogDriver driver;
+  driver.Then<Gtk::MessageDialog>(Press("_OK", &told)).Then<Form4>([](Form4& editor) {
+    EXPECT_EQ(editor.BoxText(Field::Password), "");
+    editor.Text8.set_text("555");
+    editor.Command1.clicked();
+  });
+  dialog->Command2.clicked();
+  EXPECT_NE(told.find("cannot be decrypted"), std::string::npos) << told;
+  EXPECT_EQ(ParseItemText(program_.Read("Info/Shop.txt"))[static_cast<int>(Field::Password)],
+            stored_password);
+  EXPECT_EQ(ReadItemFile(info(), "Shop", other_user).fields[17], "theirs");
+
+  told.clear();
+  DialogDriver activation;
+  activation.Then<Gtk::MessageDialog>(Press("_OK", &told));
+  dialog->Command4.clicked();
+  EXPECT_NE(told.find("stays as it was"), std::string::npos) << told;
+  EXPECT_EQ(active_[Field::Password], "in use");
+  EXPECT_EQ(active_[Field::Phone], "555");
+}
+
+TEST_F(ItemsDialogXvfbTest, ControlsCarryTheirCaptionsAndAccessibleNames) {
+  auto dialog = Open();
+  EXPECT_EQ(dialog->get_title(), "Items");
+  EXPECT_EQ(dialog->List1.get_accessible()->get_name(), "Select An Item");
+  for (Gtk::Button* button : {&dialog->Command1, &dialog->Command2, &dialog->Command3,
+                              &dialog->Command4, &dialog->Command5}) {
+    EXPECT_EQ(button->get_accessible()->get_name(), button->get_label());
+  }
+  std::vector<Glib::ustring> captions;
+  for (auto* b : {&dialog->Command1, &dialog->Command2, &dialog->Command3, &dialog->Command4,
+                  &dialog->Command5}) {
+    captions.push_back(b->get_label());
+  }
+  EXPECT_EQ(captions, (std::vector<Glib::ustring>{"Add...", "Edit...", "Delete", "OK", "Cancel"}));
+  EXPECT_TRUE(dialog->List1.is_focus());
+
+  DialogDriver driver;
+  driver.Then<Form4>([](Form4& editor) {
+    EXPECT_EQ(editor.get_title(), "Information");
+    const std::vector<std::pair<Gtk::Label*, Gtk::Widget*>> pairs = {
+        {&editor.Label1, &editor.Text1},   {&editor.Label2, &editor.Text2},
+        {&editor.Label3, &editor.Text3},   {&editor.Label4, &editor.Text4},
+        {&editor.Label5, &editor.Text5},   {&editor.Label6, &editor.Text6},
+        {&editor.Label7, &editor.Text7},   {&editor.Label8, &editor.Text8},
+        {&editor.Label9, &editor.Text9},   {&editor.Label10, &editor.Text10},
+        {&editor.Label11, &editor.Text11}, {&editor.Label12, &editor.Text12},
+        {&editor.Label13, &editor.Text13}, {&editor.Label14, &editor.Text14},
+        {&editor.Label15, &editor.Text15}, {&editor.Label16, &editor.Text16},
+        {&editor.Label17, &editor.Text17}, {&editor.Label18, &editor.Text18},
+        {&editor.Label19, &editor.Text19}};
+    const char* captions[] = {"Title",
+                              "URL",
+                              "Description",
+                              "Contact Name",
+                              "Contact E-mail",
+                              "Company Name",
+                              "Company URL",
+                              "Phone",
+                              "Fax",
+                              "Address Line 1",
+                              "Address Line 2",
+                              "City",
+                              "State",
+                              "Province",
+                              "Country",
+                              "Zip Code",
+                              "Details Of Program",
+                              "Password",
+                              "Keywords"};
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+      EXPECT_EQ(pairs[i].first->get_text(), captions[i]);
+      EXPECT_EQ(pairs[i].second->get_accessible()->get_name(), captions[i]);
+      EXPECT_EQ(pairs[i].first->get_mnemonic_widget(), pairs[i].second);
+    }
+    EXPECT_FALSE(editor.Text18.get_visibility());
+    EXPECT_TRUE(editor.Command1.is_focus()) << "the editor opens with the focus on OK";
+    EXPECT_EQ(editor.Command1.get_accessible()->get_name(), "OK");
+    EXPECT_EQ(editor.Command2.get_accessible()->get_name(), "Cancel");
+    editor.Command2.clicked();
+  });
+  dialog->Command1.clicked();
+}
+
+TEST_F(ItemsDialogXvfbTest, EditorControlsSitAtTheirDesignPositions) {
+  auto dialog = Open();
+  DialogDriver driver;
+  driver.Then<Form4>([](Form4& editor) {
+    ProcessPendingEvents();
+    // Relative to "Title" at (180, 240) twips.
+    const auto at = [&](Gtk::Widget& widget, int left, int top) {
+      int x = 0, y = 0;
+      widget.translate_coordinates(editor.Label1, 0, 0, x, y);
+      EXPECT_EQ(x, left / 15 - 12) << widget.get_name();
+      EXPECT_EQ(y, top / 15 - 16) << widget.get_name();
+    };
+    at(editor.Text1, 1140, 180);
+    at(editor.Label13, 3300, 4800);
+    at(editor.Text15, 3960, 5100);
+    at(editor.Text19, 1200, 6960);
+    at(editor.Command1, 1800, 7680);
+    at(editor.Command2, 3660, 7680);
+    EXPECT_EQ(editor.Text12.get_allocated_width(), 1935 / 15);
+    EXPECT_EQ(editor.Command1.get_allocated_height(), 315 / 15);
+    editor.Command2.clicked();
+  });
+  dialog->Command1.clicked();
+}
+
+}  // namespace
+}  // namespace pelterra::items

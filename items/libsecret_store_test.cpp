@@ -1,0 +1,132 @@
+// Against the user's real Secret Service: the test command runs these inside a private D-Bus
+// session with its own unlocked gnome-keyring.
+#include "items/libsecret_store.h"
+
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "items/item_file.h"
+#include "items/password_vault.h"
+#include "items/testing/memory_secret_store.h"
+#include "tests/support/temp_folder.h"
+
+extern char** environ;
+
+namespace pelterra::items {
+namespace {
+
+InfoItem ItemWithPassword(std::string password) {
+  InfoItem item;
+  item[Field::Url] = "http://";
+  item[Field::Password] = std::move(password);
+  return item;
+}
+
+std::string UniqueText(const char* stem) {
+  return std::string(stem) + "-" + std::to_string(getpid()) + "-" +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name();
+}
+
+TEST(LibsecretStoreKeyringTest, KeepsAddedKeys) {
+  LibsecretStore store;
+  const StoredKey key{UniqueText("zz-test-key"), "not a usable key"};
+  std::string error;
+  ASSERT_TRUE(store.AddKey(key, &error)) << error;
+  const auto keys = store.LoadKeys(&error);
+  ASSERT_TRUE(keys.has_value()) << error;
+  EXPECT_NE(std::find(keys->begin(), keys->end(), key), keys->end());
+  EXPECT_TRUE(std::is_sorted(keys->begin(), keys->end(),
+                             [](const auto& a, const auto& b) { return a.id < b.id; }));
+}
+
+TEST(LibsecretStoreKeyringTest, PasswordGoesToTheFileOnlyProtected) {
+  testing::TempFolder folder;
+  LibsecretStore store;
+  const std::string password = UniqueText("pw");
+  const WriteResult written =
+      WriteItemFile(folder.path(), "Shop", ItemWithPassword(password), store);
+  ASSERT_TRUE(written.ok()) << written.detail;
+
+  const std::string file = folder.Read("Shop.txt");
+  EXPECT_EQ(file.find(password), std::string::npos);
+  EXPECT_NE(file.find(kProtectedMark), std::string::npos);
+  const ItemRead read = ReadItemFile(folder.path(), "Shop", store);
+  EXPECT_EQ(read.password_problem, PasswordProblem::kNone);
+  EXPECT_EQ(read.fields[static_cast<int>(Field::Password)], password);
+}
+
+TEST(LibsecretStoreKeyringTest, PlainPasswordReadsAsItselfAndForeignOneAsAbsent) {
+  testing::TempFolder folder;
+  LibsecretStore store;
+  testing::MemorySecretStore other_user;
+  const std::string foreign = ProtectPassword("their secret", other_user).protected_text;
+  std::string plain_file;
+  std::string foreign_file;
+  for (int k = 1; k <= kFieldCount; ++k) {
+    plain_file += "\"{\"\r\n\"" + std::string(k == 18 ? "plain pass" : "v") + "\"\r\n\"}\"\r\n";
+    foreign_file += "\"{\"\r\n\"" + (k == 18 ? foreign : std::string("v")) + "\"\r\n\"}\"\r\n";
+  }
+  folder.Write("plain.txt", plain_file);
+  folder.Write("foreign.txt", foreign_file);
+
+  const ItemRead plain = ReadItemFile(folder.path(), "plain", store);
+  EXPECT_EQ(plain.fields[17], "plain pass");
+  EXPECT_EQ(plain.password_problem, PasswordProblem::kNone);
+
+  const ItemRead other = ReadItemFile(folder.path(), "foreign", store);
+  EXPECT_EQ(other.password_problem, PasswordProblem::kUndecryptable);
+  EXPECT_FALSE(other.fields[17].has_value());
+  EXPECT_EQ(other.fields[0], "v");
+}
+
+// Runs the probe, which writes the item "Shop" with `password` through the real store, with the
+// session bus pointing nowhere when `without_bus`; returns its exit status.
+int RunProbe(const std::string& folder, const std::string& password, bool without_bus) {
+  std::vector<std::string> env_strings;
+  for (char** e = environ; *e; ++e) {
+    if (!without_bus || std::strncmp(*e, "DBUS_SESSION_BUS_ADDRESS=", 25) != 0) {
+      env_strings.emplace_back(*e);
+    }
+  }
+  if (without_bus) {
+    env_strings.emplace_back("DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/pelterra-bus");
+  }
+  std::vector<char*> env;
+  for (auto& s : env_strings) env.push_back(s.data());
+  env.push_back(nullptr);
+  std::string program = PELTERRA_WRITE_ITEM_PROBE;
+  std::string name = "Shop";
+  std::string pass = password;
+  char* argv[] = {program.data(), const_cast<char*>(folder.c_str()), name.data(), pass.data(),
+                  nullptr};
+  pid_t pid;
+  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, env.data()) != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(LibsecretStoreKeyringTest, WithoutSecretServiceNothingIsWrittenInTheClear) {
+  testing::TempFolder folder;
+  folder.Write("Shop.txt", "old item");
+  const std::string password = UniqueText("never-in-clear");
+  EXPECT_EQ(RunProbe(folder.path().string(), password, /*without_bus=*/true),
+            static_cast<int>(WriteStatus::kNoSecretStore));
+  EXPECT_EQ(folder.Read("Shop.txt"), "old item");
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    EXPECT_EQ(entry.path().filename(), "Shop.txt");
+  }
+  // With the session bus the same probe reaches the keyring and writes the item, protected.
+  EXPECT_EQ(RunProbe(folder.path().string(), password, /*without_bus=*/false),
+            static_cast<int>(WriteStatus::kWritten));
+  EXPECT_EQ(folder.Read("Shop.txt").find(password), std::string::npos);
+  LibsecretStore store;
+  EXPECT_EQ(ReadItemFile(folder.path(), "Shop", store).fields[17], password);
+}
+
+}  // namespace
+}  // namespace pelterra::items
