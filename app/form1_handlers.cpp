@@ -2,6 +2,7 @@
 
 #include "app/built_in_sites.h"
 #include "app/site_lookup.h"
+#include "items/items_dialog.h"
 #include "sites/added_links.h"
 #include "sites/site_directory.h"
 
@@ -16,7 +17,7 @@ Form1Handlers::Form1Handlers(Module1& state, SiteList& list, Browser& browser,
 std::vector<std::string> Form1Handlers::Form_Load() {
   std::vector<std::string> unreadable;
   browser_.Navigate((program_folder_ / kHelpPageFileName).string());
-  state_.EditMode = kEditNone;
+  state_.EditMode = items::kEditModeNone;
   ListBuiltInSites(list_);
   list_.Select(0);
   if (!sites::LoadSiteDirectory(program_folder_, state_.SiteUrls)) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "items/items_dialog.h"
 #include "sites/cls5.h"
 #include "tests/support/temp_folder.h"
 
@@ -50,7 +51,7 @@ TEST_F(Form1HandlersTest, StartUpInOrder) {
   EXPECT_EQ(list_.Text(10), "http://a.example/");
   EXPECT_EQ(list_.Selected(), 0);
   EXPECT_EQ(state_.CurrentIndex, 0);
-  EXPECT_EQ(state_.EditMode, kEditNone);
+  EXPECT_EQ(state_.EditMode, items::kEditModeNone);
 
   browser_.calls.clear();
   handlers_.Command1_Click();  // the first "Next" opens the second entry

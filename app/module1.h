@@ -9,13 +9,6 @@
 
 namespace pelterra::app {
 
-// What the Information editor's OK does.
-enum EditModeValue : std::int32_t {
-  kEditNone = 1,
-  kEditCreate = 2,
-  kEditRewrite = 3,
-};
-
 struct Module1 {
   // Full site addresses: the decoded directory first, then the added links. Its SiteCount()
   // is the number of filled entries.
@@ -24,6 +17,7 @@ struct Module1 {
   std::int32_t CurrentIndex = 0;
   // The fields of the activated item; empty until an item is activated.
   items::InfoItem ActiveItem;
+  // What the Information editor's "OK" does (items::kEditModeNone, ...Create, ...Rewrite).
   std::int32_t EditMode = 0;
 };
 
