@@ -2,9 +2,12 @@
 
 #include <cmath>
 
+#include "app/about_box.h"
 #include "app/settings.h"
 #include "autofill/page_fill.h"
 #include "sites/added_links.h"
+#include "sites/form3.h"
+#include "ui/dialog_layout.h"
 
 namespace pelterra::app {
 namespace {
@@ -56,6 +59,9 @@ Form1::Form1(Module1& state, Shell& shell, std::filesystem::path program_folder)
   int menu_minimum = 0, menu_natural = 0;
   menu_bar_.get_preferred_height(menu_minimum, menu_natural);
   set_default_size(ToPixels(kDesignWidth), ToPixels(kDesignHeight) + menu_natural);
+  // Opens maximised, so that the submission forms get the whole screen; restoring the window
+  // gives the designed size.
+  maximize();
 }
 
 Form1::~Form1() {
@@ -86,7 +92,7 @@ void Form1::BuildMenus() {
   Gtk::Menu* help = add_menu("Help", "mnuHelp");
   add_item(help, "Online Help", "mnuHelpOnline", [this] { shell_.Open(OnlineHelpUrl); });
   add_item(help, "Home Page", "mnuHelpWeb", [this] { shell_.Open(HomePageUrl); });
-  add_item(help, "About", "mnuRunAbout", [this] { about_.emit(); });
+  add_item(help, "About", "mnuRunAbout", [this] { mnuRunAbout_Click(); });
 }
 
 void Form1::BuildControls() {
@@ -111,6 +117,9 @@ void Form1::BuildControls() {
   list1_scroll_.set_shadow_type(Gtk::SHADOW_IN);
   list1_scroll_.add(list1_);
 
+  // The buttons keep their designed height.
+  ui::MakeCompact(command1_);
+  ui::MakeCompact(command2_);
   progress_bar1_.get_accessible()->set_name("Page loading progress");
   web_browser1_.widget().get_accessible()->set_name("Web page");
 
@@ -150,9 +159,11 @@ void Form1::ShowUnreadableFiles(const std::vector<std::string>& files) {
 void Form1::Command1_Click() { handlers_.Command1_Click(); }
 
 void Form1::Command2_Click() {
-  add_links_.emit();
+  sites::ShowAddLinksDialog(*this, program_folder_);
   RebuildSiteList();
 }
+
+void Form1::mnuRunAbout_Click() { ShowAboutBox(*this, shell_); }
 
 void Form1::List1_SelectionChanged() {
   if (updating_list_view_) return;

@@ -32,11 +32,8 @@ class Form1 : public Gtk::Window, private SiteList::View, private LayoutControls
   Form1Handlers& handlers() { return handlers_; }
   const ProgressModel& progress() const { return progress_; }
 
-  // Information > "Detail..." and Help > "About" open dialogs that live elsewhere.
+  // Information > "Detail..." opens the Items dialog, which the caller provides.
   sigc::signal<void()>& signal_detail() { return detail_; }
-  sigc::signal<void()>& signal_about() { return about_; }
-  // "Add Links" opens the Add Links dialog; the list is rebuilt after it closes.
-  sigc::signal<void()>& signal_add_links() { return add_links_; }
 
   // Rebuilds the site list after the Add Links dialog closed.
   void RebuildSiteList();
@@ -49,6 +46,7 @@ class Form1 : public Gtk::Window, private SiteList::View, private LayoutControls
   // Handlers of the window's own events.
   void Command1_Click();
   void Command2_Click();
+  void mnuRunAbout_Click();
   void List1_SelectionChanged();
   void Layout_SizeAllocate(Gtk::Allocation& allocation);
   void WebBrowser1_ProgressChange(int progress, int progress_max);
@@ -92,8 +90,6 @@ class Form1 : public Gtk::Window, private SiteList::View, private LayoutControls
   sigc::connection pending_layout_;
 
   sigc::signal<void()> detail_;
-  sigc::signal<void()> about_;
-  sigc::signal<void()> add_links_;
 };
 
 }  // namespace pelterra::app

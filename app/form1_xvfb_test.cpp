@@ -1,10 +1,15 @@
 // The main window with its real WebKit view, against pages served from 127.0.0.1.
 #include "app/form1.h"
 
+#include <cmath>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
+#include "app/about_box.h"
+#include "app/settings.h"
+#include "sites/form3.h"
+#include "tests/support/dialog_driver.h"
 #include "tests/support/gtk_test_support.h"
 #include "tests/support/http_server.h"
 #include "tests/support/temp_folder.h"
@@ -35,6 +40,10 @@ class Form1XvfbTest : public ::testing::Test {
       fs::copy_file(fs::path(PELTERRA_PROGRAM_DIR) / file, folder_.path() / file);
     }
     folder_.Write("addedlinks.txt", server_.origin() + "/submit.html\r\n");
+  }
+
+  ~Form1XvfbTest() override {
+    if (form_) form_->web_browser().UseHttpProxy("");  // the next test's pages go direct
   }
 
   void StartUp() {
@@ -113,7 +122,7 @@ TEST_F(Form1XvfbTest, PagesThatLoadAreFilledFromTheActiveItem) {
         [&](std::optional<std::string> result) { values = result; });
     pelterra::testing::RunFor(std::chrono::milliseconds(100));
     return values == "Best Shop|owner@shop.example";
-  }));
+  })) << values.value_or("(no result)");
 }
 
 TEST_F(Form1XvfbTest, NewWindowGoesToTheDefaultBrowser) {
@@ -131,6 +140,165 @@ TEST_F(Form1XvfbTest, NewWindowGoesToTheDefaultBrowser) {
   EXPECT_TRUE(clicked);
   EXPECT_EQ(shell_.opened, std::vector<std::string>{"https://directory.example/new"});
   EXPECT_EQ(form_->web_browser().CurrentAddress(), server_.origin() + "/submit.html");
+}
+
+// The menu bar's menus and items, in order, as a user sees them.
+std::vector<std::string> MenuTree(Gtk::MenuShell& shell) {
+  std::vector<std::string> tree;
+  for (Gtk::Widget* child : shell.get_children()) {
+    auto* item = dynamic_cast<Gtk::MenuItem*>(child);
+    if (!item) continue;
+    std::string entry = item->get_name() + " \"" + item->get_label() + "\"";
+    if (!item->get_visible() || !item->get_sensitive()) entry += " (hidden or disabled)";
+    tree.push_back(entry);
+    if (auto* submenu = item->get_submenu()) {
+      for (const std::string& sub : MenuTree(*submenu)) tree.push_back("  " + sub);
+    }
+  }
+  return tree;
+}
+
+Gtk::MenuItem* FindMenuItem(Gtk::Widget& root, const std::string& name) {
+  if (root.get_name() == name) return dynamic_cast<Gtk::MenuItem*>(&root);
+  if (auto* item = dynamic_cast<Gtk::MenuItem*>(&root); item && item->get_submenu()) {
+    return FindMenuItem(*item->get_submenu(), name);
+  }
+  if (auto* container = dynamic_cast<Gtk::Container*>(&root)) {
+    for (Gtk::Widget* child : container->get_children()) {
+      if (Gtk::MenuItem* found = FindMenuItem(*child, name)) return found;
+    }
+  }
+  return nullptr;
+}
+
+TEST_F(Form1XvfbTest, MenusHoldTheirItemsInOrderAndDoTheirCommands) {
+  StartUp();
+  auto* box = dynamic_cast<Gtk::Box*>(form_->get_child());
+  ASSERT_NE(box, nullptr);
+  auto* menu_bar = dynamic_cast<Gtk::MenuBar*>(box->get_children().front());
+  ASSERT_NE(menu_bar, nullptr);
+  EXPECT_EQ(MenuTree(*menu_bar), (std::vector<std::string>{
+                                     "mnuFile \"File\"",
+                                     "  mnuFileExit \"Exit\"",
+                                     "mnuConfig \"Information\"",
+                                     "  mnuConDetail \"Detail...\"",
+                                     "mnuHelp \"Help\"",
+                                     "  mnuHelpOnline \"Online Help\"",
+                                     "  mnuHelpWeb \"Home Page\"",
+                                     "  mnuRunAbout \"About\"",
+                                 }));
+
+  FindMenuItem(*menu_bar, "mnuHelpOnline")->activate();
+  FindMenuItem(*menu_bar, "mnuHelpWeb")->activate();
+  EXPECT_EQ(shell_.opened, (std::vector<std::string>{OnlineHelpUrl, HomePageUrl}));
+  EXPECT_EQ(std::string(OnlineHelpUrl), std::string(HomePageUrl) + "/pelterrahelp.html");
+
+  int details = 0;
+  form_->signal_detail().connect([&] { ++details; });
+  FindMenuItem(*menu_bar, "mnuConDetail")->activate();
+  EXPECT_EQ(details, 1);
+
+  bool about_shown = false;
+  {
+    pelterra::testing::DialogDriver driver;
+    driver.Then<FrmF2>([&](FrmF2& about) {
+      about_shown = about.get_modal();
+      about.cmdOK.clicked();
+    });
+    FindMenuItem(*menu_bar, "mnuRunAbout")->activate();  // returns when the box has closed
+  }
+  EXPECT_TRUE(about_shown);
+
+  FindMenuItem(*menu_bar, "mnuFileExit")->activate();
+  EXPECT_TRUE(pelterra::testing::RunUntil([&] { return !form_->get_visible(); }));
+}
+
+TEST_F(Form1XvfbTest, AddLinksAppendsRebuildsTheListAndNextGoesOnFromBefore) {
+  StartUp();
+  documents_completed_ = 0;
+  SelectInList(10);
+  ASSERT_TRUE(WaitForPage(server_.origin() + "/submit.html"));
+  auto* add_links =
+      dynamic_cast<Gtk::Button*>(pelterra::testing::FindByAccessibleName(*form_, "Add Links"));
+  ASSERT_NE(add_links, nullptr);
+  const std::int32_t table_before = state_.SiteUrls.SiteCount();
+
+  {
+    pelterra::testing::DialogDriver driver;
+    driver.Then<sites::Form3>([&](sites::Form3& dialog) {
+      dialog.Text1.get_buffer()->set_text(server_.origin() + "/second.html");
+      dialog.Command1.clicked();
+    });
+    add_links->clicked();  // returns when the dialog has closed and the list is rebuilt
+  }
+  EXPECT_EQ(folder_.Read("addedlinks.txt"),
+            server_.origin() + "/submit.html\r\n" + server_.origin() + "/second.html\r\n");
+  ASSERT_EQ(form_->site_list().Count(), 12);
+  EXPECT_FALSE(form_->site_list().Selected().has_value());
+  EXPECT_EQ(state_.CurrentIndex, 10);
+  EXPECT_EQ(state_.SiteUrls.SiteCount(), table_before + 2);  // every link appended once more
+  EXPECT_EQ(form_->web_browser().CurrentAddress(), server_.origin() + "/submit.html");
+
+  documents_completed_ = 0;
+  auto* next = dynamic_cast<Gtk::Button*>(pelterra::testing::FindByAccessibleName(*form_, "Next"));
+  ASSERT_NE(next, nullptr);
+  next->clicked();
+  EXPECT_EQ(form_->site_list().Selected(), 11);
+  EXPECT_TRUE(WaitForPage(server_.origin() + "/second.html"));
+
+  // Cancel writes nothing, yet the list is rebuilt and the links appended to the table again.
+  {
+    pelterra::testing::DialogDriver driver;
+    driver.Then<sites::Form3>([](sites::Form3& dialog) { dialog.Command2.clicked(); });
+    add_links->clicked();
+  }
+  EXPECT_EQ(form_->site_list().Count(), 12);
+  EXPECT_FALSE(form_->site_list().Selected().has_value());
+  EXPECT_EQ(state_.SiteUrls.SiteCount(), table_before + 4);
+}
+
+// The real widgets land where the layout pass puts them, for the designed size and a wider one.
+TEST_F(Form1XvfbTest, ControlsLandWhereTheLayoutPassPutsThem) {
+  StartUp();
+  auto* browser = pelterra::testing::FindByAccessibleName(*form_, "Web page");
+  auto* list = pelterra::testing::FindByAccessibleName(*form_, "Sites");
+  auto* progress = pelterra::testing::FindByAccessibleName(*form_, "Page loading progress");
+  auto* next = pelterra::testing::FindByAccessibleName(*form_, "Next");
+  auto* add_links = pelterra::testing::FindByAccessibleName(*form_, "Add Links");
+  ASSERT_TRUE(browser && list && progress && next && add_links);
+  Gtk::Widget* layout = browser->get_parent();
+  Gtk::Widget* list_frame = list->get_parent();  // the list scrolls inside its frame
+
+  // Pixel rectangles in the layout area, and what the table gives in twips.
+  auto at = [&](Gtk::Widget* widget) {
+    int x = 0, y = 0;
+    widget->translate_coordinates(*layout, 0, 0, x, y);
+    return std::vector<int>{x, y, widget->get_allocated_width(), widget->get_allocated_height()};
+  };
+  auto px = [](float l, float t, float w, float h) {
+    auto p = [](float twips) { return static_cast<int>(std::lround(twips / 15.0f)); };
+    return std::vector<int>{p(l), p(t), p(w), p(h)};
+  };
+
+  for (const int width : {802, 1002}) {
+    SCOPED_TRACE(width);
+    form_->unmaximize();
+    const int menu_height = form_->get_allocated_height() - layout->get_allocated_height();
+    form_->resize(width, 542 + menu_height);
+    ASSERT_TRUE(pelterra::testing::RunUntil([&] {
+      return layout->get_allocated_width() == width && layout->get_allocated_height() == 542 &&
+             at(browser)[2] == std::lround((width * 15.0f - 3415) / 15.0f);
+    })) << layout->get_allocated_width()
+        << " x " << layout->get_allocated_height();
+    pelterra::testing::RunFor(std::chrono::milliseconds(100));
+    const float w = width * 15.0f, h = 542 * 15.0f;  // 12030 x 8130 for the designed size
+    const float bw = w - 3315 - 100;
+    EXPECT_EQ(at(browser), px(10, 10, bw, h - 100));
+    EXPECT_EQ(at(list_frame), px(bw + 50, 10, 3315, h - 800));
+    EXPECT_EQ(at(progress), px(bw + 50, h - 800 + 100, 3315, 255));
+    EXPECT_EQ(at(next), px(bw + 200, h - 800 + 450, 1335, 375));
+    EXPECT_EQ(at(add_links), px(bw + 400 + 1335, h - 800 + 450, 1275, 375));
+  }
 }
 
 }  // namespace

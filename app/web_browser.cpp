@@ -131,11 +131,16 @@ void WebBrowser1::CallScript(const std::string& function_body,
 }
 
 void WebBrowser1::UseHttpProxy(const std::string& proxy_address) {
+  WebKitWebsiteDataManager* data = webkit_web_view_get_website_data_manager(impl_->view);
+  if (proxy_address.empty()) {
+    webkit_website_data_manager_set_network_proxy_settings(data, WEBKIT_NETWORK_PROXY_MODE_DEFAULT,
+                                                           nullptr);
+    return;
+  }
   WebKitNetworkProxySettings* proxy =
       webkit_network_proxy_settings_new(proxy_address.c_str(), nullptr);
-  webkit_website_data_manager_set_network_proxy_settings(
-      webkit_web_view_get_website_data_manager(impl_->view), WEBKIT_NETWORK_PROXY_MODE_CUSTOM,
-      proxy);
+  webkit_website_data_manager_set_network_proxy_settings(data, WEBKIT_NETWORK_PROXY_MODE_CUSTOM,
+                                                         proxy);
   webkit_network_proxy_settings_free(proxy);
 }
 

@@ -45,7 +45,8 @@ class WebBrowser1 : public Browser {
   void CallScript(const std::string& function_body,
                   const std::map<std::string, std::string>& string_args, ScriptDone done);
 
-  // Sends every web request through the HTTP proxy at `proxy_address`.
+  // Sends every web request through the HTTP proxy at `proxy_address`; an empty address goes
+  // back to the system's own proxy settings. The setting is shared by every view.
   void UseHttpProxy(const std::string& proxy_address);
 
   // A top-level page finished loading (also an error page).

@@ -1,11 +1,13 @@
 #include "items/form2.h"
 
-#include "items/dialog_layout.h"
 #include "items/form4.h"
 #include "items/item_activation.h"
 #include "items/item_folder.h"
+#include "ui/dialog_layout.h"
 
 namespace pelterra::items {
+
+using namespace pelterra::ui;  // the dialogs' layout helpers
 namespace {
 
 Glib::ustring PasswordProblemText(PasswordProblem problem, const std::string& name,

@@ -14,12 +14,16 @@
 #include "items/item_folder.h"
 #include "items/libsecret_store.h"
 #include "items/testing/memory_secret_store.h"
+#include "tests/support/dialog_driver.h"
 #include "tests/support/temp_folder.h"
 
 namespace pelterra::items {
 namespace {
 
 namespace fs = std::filesystem;
+using pelterra::testing::DialogDriver;
+using pelterra::testing::Press;
+using pelterra::testing::PressKey;
 
 class GtkEnvironment : public ::testing::Environment {
  public:
@@ -29,74 +33,6 @@ class GtkEnvironment : public ::testing::Environment {
   }
 };
 const auto* const kGtk = ::testing::AddGlobalTestEnvironment(new GtkEnvironment);
-
-// Answers modal windows in order. Each step waits for a visible window of its type, then acts
-// on it from an idle callback of its own, so that an action which opens a further modal window
-// leaves the driver free to answer that one too.
-class DialogDriver {
- public:
-  DialogDriver() {
-    poll_ = Glib::signal_timeout().connect(sigc::mem_fun(*this, &DialogDriver::Poll), 20);
-  }
-  ~DialogDriver() {
-    poll_.disconnect();
-    EXPECT_TRUE(steps_.empty()) << steps_.size() << " expected window(s) never appeared";
-  }
-
-  template <class W>
-  DialogDriver& Then(std::function<void(W&)> action) {
-    steps_.push_back([action](Gtk::Window* window) {
-      auto* typed = dynamic_cast<W*>(window);
-      if (!typed) return false;
-      Glib::signal_idle().connect_once([typed, action] { action(*typed); });
-      return true;
-    });
-    return *this;
-  }
-
- private:
-  bool Poll() {
-    if (steps_.empty()) return true;
-    for (Gtk::Window* window : Gtk::Window::list_toplevels()) {
-      if (window->get_visible() && steps_.front()(window)) {
-        steps_.pop_front();
-        started_ = std::chrono::steady_clock::now();
-        return true;
-      }
-    }
-    if (std::chrono::steady_clock::now() - started_ > std::chrono::seconds(20)) {
-      ADD_FAILURE() << "the expected window did not appear";
-      steps_.clear();
-      for (Gtk::Window* window : Gtk::Window::list_toplevels()) {
-        if (auto* dialog = dynamic_cast<Gtk::Dialog*>(window); dialog && dialog->get_visible()) {
-          dialog->response(Gtk::RESPONSE_DELETE_EVENT);
-        }
-      }
-    }
-    return true;
-  }
-
-  std::deque<std::function<bool(Gtk::Window*)>> steps_;
-  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
-  sigc::connection poll_;
-};
-
-// Answers a message dialog with the button of that caption.
-std::function<void(Gtk::MessageDialog&)> Press(const Glib::ustring& caption,
-                                               std::string* message_text = nullptr) {
-  return [caption, message_text](Gtk::MessageDialog& message) {
-    if (message_text) *message_text = message.property_text().get_value().raw();
-    for (Gtk::Widget* child : message.get_action_area()->get_children()) {
-      auto* button = dynamic_cast<Gtk::Button*>(child);
-      if (button && button->get_label() == caption) {
-        button->clicked();
-        return;
-      }
-    }
-    ADD_FAILURE() << "no button \"" << caption << "\" in: " << message.property_text();
-    message.response(Gtk::RESPONSE_DELETE_EVENT);
-  };
-}
 
 void ProcessPendingEvents() {
   while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
@@ -346,29 +282,6 @@ TEST_F(ItemsDialogXvfbTest, OkOnAnEmptyListOrADeletedFileChangesNoSlot) {
   no_folder->Command4.clicked();
   EXPECT_EQ(active_, before);
   EXPECT_EQ(response_, Gtk::RESPONSE_OK);
-}
-
-// Sends a key press of `key` to the window, as the keyboard would.
-void PressKey(Gtk::Window& window, guint key) {
-  GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
-  event->key.window = GDK_WINDOW(g_object_ref(window.get_window()->gobj()));
-  event->key.keyval = key;
-  event->key.send_event = TRUE;
-  // Key bindings are looked up by hardware key code.
-  GdkKeymapKey* keys = nullptr;
-  gint n_keys = 0;
-  if (gdk_keymap_get_entries_for_keyval(
-          gdk_keymap_get_for_display(gdk_window_get_display(event->key.window)), key, &keys,
-          &n_keys) &&
-      n_keys > 0) {
-    event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
-    event->key.group = static_cast<guint8>(keys[0].group);
-  }
-  g_free(keys);
-  gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(
-                                  gdk_window_get_display(event->key.window))));
-  gtk_widget_event(GTK_WIDGET(window.gobj()), event);
-  gdk_event_free(event);
 }
 
 TEST_F(ItemsDialogXvfbTest, EscapeClosesNeitherDialogAndCancelClosesAndChangesNothing) {

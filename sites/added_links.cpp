@@ -13,4 +13,20 @@ std::optional<std::vector<std::string>> ReadAddedLinks(
   return text::SplitLines(text::DecodeFileText(*bytes));
 }
 
+bool AppendAddedLinks(const std::filesystem::path& program_folder, std::string_view typed_text) {
+  // The text box separates lines with LF; text pasted into it may bring CR LF or a lone CR.
+  std::string bytes;
+  for (std::size_t i = 0; i < typed_text.size(); ++i) {
+    const char c = typed_text[i];
+    if (c == '\r' && i + 1 < typed_text.size() && typed_text[i + 1] == '\n') continue;
+    if (c == '\r' || c == '\n') {
+      bytes += "\r\n";
+    } else {
+      bytes += c;
+    }
+  }
+  bytes += "\r\n";
+  return text::AppendToFile(program_folder / kAddedLinksFileName, bytes);
+}
+
 }  // namespace pelterra::sites

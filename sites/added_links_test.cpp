@@ -27,5 +27,57 @@ TEST(AddedLinksTest, Windows1252FileReadsAsText) {
   EXPECT_EQ(ReadAddedLinks(folder.path()), std::vector<std::string>{"http://caf\xC3\xA9.example/"});
 }
 
+// What OK appends for the text typed into the Add Links box, and the links read back after.
+TEST(AddedLinksTest, AppendWritesTheTypedLinesWithCrLf) {
+  struct Case {
+    const char* what;
+    std::string before, typed, after;
+    std::vector<std::string> links;
+  };
+  const Case cases[] = {
+      {"k lines, the last unterminated",
+       "",
+       "http://a.example/\nhttp://b.example/",
+       "http://a.example/\r\nhttp://b.example/\r\n",
+       {"http://a.example/", "http://b.example/"}},
+      {"a trailing break adds an empty line",
+       "",
+       "http://a.example/\n",
+       "http://a.example/\r\n\r\n",
+       {"http://a.example/", ""}},
+      {"empty text appends one empty line", "x\r\n", "", "x\r\n\r\n", {"x", ""}},
+      {"pasted CR LF and lone CR become CR LF",
+       "",
+       "a\r\nb\rc",
+       "a\r\nb\r\nc\r\n",
+       {"a", "b", "c"}},
+      {"nothing is checked or trimmed",
+       "",
+       " www.a.example ",
+       " www.a.example \r\n",
+       {" www.a.example "}},
+      {"an unterminated last line joins the first new link",
+       "http://old.example/",
+       "http://new.example/",
+       "http://old.example/http://new.example/\r\n",
+       {"http://old.example/http://new.example/"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempFolder folder;
+    if (!c.before.empty()) folder.Write("addedlinks.txt", c.before);
+    ASSERT_TRUE(AppendAddedLinks(folder.path(), c.typed));
+    EXPECT_EQ(folder.Read("addedlinks.txt"), c.after);
+    EXPECT_EQ(ReadAddedLinks(folder.path()), c.links);
+  }
+}
+
+TEST(AddedLinksTest, AppendToAFolderThatCannotBeWrittenFails) {
+  testing::TempFolder folder;
+  EXPECT_FALSE(AppendAddedLinks(folder.path() / "missing", "http://a.example/"));
+  std::filesystem::create_directory(folder.path() / "addedlinks.txt");  // not a file
+  EXPECT_FALSE(AppendAddedLinks(folder.path(), "http://a.example/"));
+}
+
 }  // namespace
 }  // namespace pelterra::sites

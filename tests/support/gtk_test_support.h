@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -48,6 +49,21 @@ inline Gtk::Widget* FindByAccessibleName(Gtk::Widget& root, const std::string& n
     }
   }
   return nullptr;
+}
+
+// Clicks the middle of `widget` with the real pointer (xdotool through the X server's test
+// extension), as a user would. False when the click could not be sent.
+inline bool ClickWithPointer(Gtk::Widget& widget) {
+  Gtk::Widget* toplevel = widget.get_toplevel();
+  int x = 0, y = 0, left = 0, top = 0;
+  if (!widget.translate_coordinates(*toplevel, widget.get_allocated_width() / 2,
+                                    widget.get_allocated_height() / 2, x, y)) {
+    return false;
+  }
+  toplevel->get_window()->get_origin(left, top);
+  const std::string command = "xdotool mousemove " + std::to_string(left + x) + " " +
+                              std::to_string(top + y) + " click 1";
+  return std::system(command.c_str()) == 0;
 }
 
 }  // namespace pelterra::testing

@@ -1,10 +1,10 @@
-// Shared helpers of the item dialogs: design positions in twips, compact controls and
+// Shared helpers of the dialogs: design positions in twips, compact controls and
 // accessible names.
 #pragma once
 
 #include <gtkmm.h>
 
-namespace pelterra::items {
+namespace pelterra::ui {
 
 // Design positions are in twips; 15 twips are one pixel at 96 dpi.
 constexpr int Twips(int twips) { return twips / 15; }
@@ -33,4 +33,4 @@ bool SwallowEscape(GdkEventKey* event);
 int ShowMessage(Gtk::Window& parent, const Glib::ustring& text, Gtk::MessageType type,
                 Gtk::ButtonsType buttons = Gtk::BUTTONS_OK);
 
-}  // namespace pelterra::items
+}  // namespace pelterra::ui

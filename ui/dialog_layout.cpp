@@ -1,6 +1,6 @@
-#include "items/dialog_layout.h"
+#include "ui/dialog_layout.h"
 
-namespace pelterra::items {
+namespace pelterra::ui {
 namespace {
 
 Glib::RefPtr<Gtk::CssProvider> CompactCss() {
@@ -52,4 +52,4 @@ int ShowMessage(Gtk::Window& parent, const Glib::ustring& text, Gtk::MessageType
   return message.run();
 }
 
-}  // namespace pelterra::items
+}  // namespace pelterra::ui

@@ -1,0 +1,143 @@
+#include "app/about_box.h"
+
+#include "app/settings.h"
+#include "ui/dialog_layout.h"
+
+namespace pelterra::app {
+namespace {
+
+using namespace pelterra::ui;  // the dialogs' layout helpers
+
+// The inner area's top-left corner on the screen, and its size, in twips.
+constexpr int kScreenLeft = 2340;
+constexpr int kScreenTop = 1935;
+constexpr int kInnerWidth = 4470;
+constexpr int kInnerHeight = 2055;
+
+// The etched rule: a white line of two pixels with a grey one of one pixel drawn over it.
+constexpr int kRuleTop = 1320;
+constexpr int kWhiteFrom = 60;
+constexpr int kGreyFrom = 90;
+constexpr int kRuleTo = 4380;
+
+void Style(Gtk::Widget& widget, const std::string& css) {
+  auto provider = Gtk::CssProvider::create();
+  provider->load_from_data(css);
+  widget.get_style_context()->add_provider(provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
+}  // namespace
+
+std::string HostOfHomePage(const std::string& address) {
+  for (const char* scheme : {"http://", "https://"}) {
+    if (address.rfind(scheme, 0) == 0) return address.substr(std::string(scheme).size());
+  }
+  return address;
+}
+
+FrmF2::FrmF2(Gtk::Window* parent, Shell& shell)
+    : cmdOK("O K"),
+      lblDisclaimer("Your details stay on this computer."),
+      lblTitle("Pelterra"),
+      Label2("Version 2.3"),
+      shell_(shell) {
+  set_title("About Pelterra");
+  set_resizable(false);
+  set_modal(true);
+  set_skip_taskbar_hint(true);
+  set_type_hint(Gdk::WINDOW_TYPE_HINT_DIALOG);
+  if (parent) set_transient_for(*parent);
+  // The position is that of the inner area, not of the frame around it.
+  set_position(Gtk::WIN_POS_NONE);
+  set_gravity(Gdk::GRAVITY_STATIC);
+  move(Twips(kScreenLeft), Twips(kScreenTop));
+  get_content_area()->set_border_width(0);
+  get_action_area()->hide();
+  get_action_area()->set_no_show_all(true);
+
+  fixed_.set_size_request(Twips(kInnerWidth), Twips(kInnerHeight));
+  Style(fixed_, "* { font-family: Arial, \"Liberation Sans\", sans-serif; font-size: 8.25pt; }");
+
+  line1_.signal_draw().connect(sigc::mem_fun(*this, &FrmF2::DrawRule));
+  Place(fixed_, line1_, 0, kRuleTop - 30, kInnerWidth, 60);
+
+  for (Gtk::Label* label : {&lblDisclaimer, &lblTitle, &Label1, &Label2}) {
+    label->set_xalign(0);
+    label->set_yalign(0);
+  }
+  Style(lblDisclaimer, "label { color: black; }");
+  Style(lblTitle,
+        "label { color: black; font-family: \"Times New Roman\", \"Liberation Serif\", serif;"
+        " font-size: 15.75pt; font-weight: bold; }");
+  Style(Label2, "label { font-size: 9pt; }");
+  Style(Label1, "label { color: @theme_selected_bg_color; }");
+  Label1.set_markup("<u>" + Glib::Markup::escape_text(HostOfHomePage(HomePageUrl)) + "</u>");
+
+  link_area.add(Label1);
+  link_area.set_visible_window(false);
+  link_area.add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK);
+  link_area.signal_button_release_event().connect([this](GdkEventButton* event) {
+    if (event->button == 1) Label1_Click();
+    return true;
+  });
+  link_area.signal_realize().connect([this] {
+    link_area.get_window()->set_cursor(Gdk::Cursor::create(get_display(), "pointer"));
+  });
+  SetAccessibleName(link_area, Label1.get_text());
+  link_area.get_accessible()->set_role(Atk::ROLE_LINK);
+
+  Place(fixed_, lblTitle, 300, 300, 3285, 360);
+  Place(fixed_, Label2, 2760, 780, 1095, 255);
+  Place(fixed_, link_area, 180, 1440, 2175, 195);
+  Place(fixed_, lblDisclaimer, 180, 1680, 2535, 195);
+  MakeCompact(cmdOK);
+  SetAccessibleName(cmdOK, cmdOK.get_label());
+  Place(fixed_, cmdOK, 3060, 1560, 1260, 345);
+  get_content_area()->pack_start(fixed_, Gtk::PACK_EXPAND_WIDGET);
+
+  cmdOK.signal_clicked().connect(sigc::mem_fun(*this, &FrmF2::cmdOK_Click));
+  cmdOK.set_can_default(true);
+  show_all_children();
+  cmdOK.grab_default();
+  cmdOK.grab_focus();
+}
+
+void FrmF2::cmdOK_Click() { response(Gtk::RESPONSE_OK); }
+
+void FrmF2::Label1_Click() { shell_.Open(HomePageUrl); }
+
+bool FrmF2::on_key_press_event(GdkEventKey* event) {
+  switch (event->keyval) {
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+    case GDK_KEY_ISO_Enter:
+    case GDK_KEY_Escape:
+      cmdOK_Click();
+      return true;
+    default:
+      return Gtk::Dialog::on_key_press_event(event);
+  }
+}
+
+bool FrmF2::DrawRule(const Cairo::RefPtr<Cairo::Context>& cr) {
+  // The drawing area starts 30 twips (two pixels) above the rule.
+  const double y = Twips(30);
+  cr->set_source_rgb(1.0, 1.0, 1.0);
+  cr->set_line_width(2.0);
+  cr->move_to(Twips(kWhiteFrom), y + 1.0);
+  cr->line_to(Twips(kRuleTo), y + 1.0);
+  cr->stroke();
+  cr->set_source_rgb(128 / 255.0, 128 / 255.0, 128 / 255.0);
+  cr->set_line_width(1.0);
+  cr->move_to(Twips(kGreyFrom), y + 0.5);
+  cr->line_to(Twips(kRuleTo), y + 0.5);
+  cr->stroke();
+  return true;
+}
+
+void ShowAboutBox(Gtk::Window& parent, Shell& shell) {
+  FrmF2 about(&parent, shell);
+  about.run();
+}
+
+}  // namespace pelterra::app

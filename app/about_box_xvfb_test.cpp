@@ -1,0 +1,90 @@
+// The About box on a real display (Xvfb): its place on the screen, its keys and its link.
+#include "app/about_box.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "app/settings.h"
+#include "tests/support/dialog_driver.h"
+#include "tests/support/gtk_test_support.h"
+
+namespace pelterra::app {
+namespace {
+
+class RecordingShell : public Shell {
+ public:
+  void Open(const std::string& address) override { opened.push_back(address); }
+  std::vector<std::string> opened;
+};
+
+class AboutBoxXvfbTest : public ::testing::Test {
+ protected:
+  AboutBoxXvfbTest() { pelterra::testing::InitGtk(); }
+
+  std::unique_ptr<FrmF2> Open(Gtk::Window* parent = nullptr) {
+    auto about = std::make_unique<FrmF2>(parent, shell_);
+    about->signal_response().connect([this](int id) { response_ = id; });
+    about->show();
+    EXPECT_TRUE(pelterra::testing::RunUntil([&] { return about->get_mapped(); }));
+    pelterra::testing::RunFor(std::chrono::milliseconds(50));
+    return about;
+  }
+
+  RecordingShell shell_;
+  std::optional<int> response_;
+};
+
+TEST(HostOfHomePageTest, DropsTheScheme) {
+  EXPECT_EQ(HostOfHomePage("http://www.example.org"), "www.example.org");
+  EXPECT_EQ(HostOfHomePage("https://www.example.org"), "www.example.org");
+  EXPECT_EQ(HostOfHomePage("www.example.org"), "www.example.org");
+}
+
+TEST_F(AboutBoxXvfbTest, ShowsItsTextsAtAFixedPlaceWhereverTheMainWindowIs) {
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{600, 400}}) {
+    Gtk::Window main_window;
+    main_window.move(x, y);
+    main_window.show();
+    auto about = Open(&main_window);
+    EXPECT_EQ(about->get_title(), "About Pelterra");
+    EXPECT_FALSE(about->get_resizable());
+    EXPECT_EQ(about->lblTitle.get_text(), "Pelterra");
+    EXPECT_EQ(about->Label2.get_text(), "Version 2.3");
+    EXPECT_EQ(about->Label1.get_text(), HostOfHomePage(HomePageUrl));
+    EXPECT_EQ(about->cmdOK.get_label(), "O K");
+    // The inner area's top-left corner: 2340 x 1935 twips from the screen's.
+    int left = 0, top = 0;
+    about->get_window()->get_origin(left, top);
+    EXPECT_EQ(left, 156);
+    EXPECT_EQ(top, 129);
+  }
+}
+
+TEST_F(AboutBoxXvfbTest, EnterAndEscapeCloseItAsOkDoes) {
+  for (guint key : {GDK_KEY_Return, GDK_KEY_KP_Enter, GDK_KEY_Escape}) {
+    response_.reset();
+    auto about = Open();
+    pelterra::testing::PressKey(*about, key);
+    EXPECT_EQ(response_, Gtk::RESPONSE_OK) << gdk_keyval_name(key);
+  }
+  response_.reset();
+  auto about = Open();
+  about->cmdOK.clicked();
+  EXPECT_EQ(response_, Gtk::RESPONSE_OK);
+}
+
+TEST_F(AboutBoxXvfbTest, EveryClickOnTheLinkOpensTheHomePageAndTheBoxStaysOpen) {
+  auto about = Open();
+  for (int click = 0; click < 2; ++click) {
+    ASSERT_TRUE(pelterra::testing::ClickWithPointer(about->link_area));
+    ASSERT_TRUE(pelterra::testing::RunUntil(
+        [&] { return shell_.opened.size() == static_cast<std::size_t>(click + 1); }));
+  }
+  EXPECT_EQ(shell_.opened, (std::vector<std::string>{HomePageUrl, HomePageUrl}));
+  EXPECT_FALSE(response_.has_value());
+  EXPECT_TRUE(about->get_visible());
+}
+
+}  // namespace
+}  // namespace pelterra::app

@@ -1,0 +1,82 @@
+#include "sites/form3.h"
+
+#include "sites/added_links.h"
+#include "ui/dialog_layout.h"
+
+namespace pelterra::sites {
+
+using namespace pelterra::ui;  // the dialogs' layout helpers
+
+Form3::Form3(Gtk::Window* parent, std::filesystem::path program_folder)
+    : Label1("Add links in the field, 1 link/1 line. \"http://\" is needed."),
+      Command1("OK"),
+      Command2("Cancel"),
+      program_folder_(std::move(program_folder)) {
+  set_title("Add Links");
+  set_resizable(false);
+  set_modal(true);
+  set_skip_taskbar_hint(true);
+  set_type_hint(Gdk::WINDOW_TYPE_HINT_DIALOG);
+  if (parent) {
+    set_transient_for(*parent);
+    set_position(Gtk::WIN_POS_CENTER_ON_PARENT);
+  }
+  get_content_area()->set_border_width(0);
+  get_action_area()->hide();
+  get_action_area()->set_no_show_all(true);
+
+  fixed_.set_size_request(Twips(5265), Twips(4080));
+  Label1.set_xalign(0);
+  Label1.set_yalign(0);
+  Place(fixed_, Label1, 120, 180, 4695, 255);
+
+  // Both scroll bars, and no wrapping: a long address stays on its line.
+  Text1.set_wrap_mode(Gtk::WRAP_NONE);
+  text1_scroller_.set_policy(Gtk::POLICY_ALWAYS, Gtk::POLICY_ALWAYS);
+  text1_scroller_.set_shadow_type(Gtk::SHADOW_IN);
+  text1_scroller_.add(Text1);
+  Place(fixed_, text1_scroller_, 120, 540, 4995, 2835);
+  LabelControl(Label1, Text1);
+
+  for (Gtk::Button* button : {&Command1, &Command2}) {
+    MakeCompact(*button);
+    SetAccessibleName(*button, button->get_label());
+  }
+  Place(fixed_, Command1, 1140, 3600, 1215, 315);
+  Place(fixed_, Command2, 2940, 3600, 1215, 315);
+  fixed_.set_focus_chain({&text1_scroller_, &Command1, &Command2});
+  get_content_area()->pack_start(fixed_, Gtk::PACK_EXPAND_WIDGET);
+
+  Command1.signal_clicked().connect(sigc::mem_fun(*this, &Form3::Command1_Click));
+  Command2.signal_clicked().connect(sigc::mem_fun(*this, &Form3::Command2_Click));
+
+  show_all_children();
+  Text1.grab_focus();
+}
+
+void Form3::Command1_Click() {
+  const Glib::ustring typed = Text1.get_buffer()->get_text();
+  if (!AppendAddedLinks(program_folder_, typed.raw())) {
+    ShowMessage(*this,
+                "The links could not be added: " + std::string(kAddedLinksFileName) + " in " +
+                    program_folder_.string() +
+                    " cannot be written. Check that the folder is writable and the disk is not "
+                    "full, then press OK again. Your text is kept.",
+                Gtk::MESSAGE_ERROR);
+    return;
+  }
+  response(Gtk::RESPONSE_OK);
+}
+
+void Form3::Command2_Click() { response(Gtk::RESPONSE_CANCEL); }
+
+bool Form3::on_key_press_event(GdkEventKey* event) {
+  return SwallowEscape(event) || Gtk::Dialog::on_key_press_event(event);
+}
+
+void ShowAddLinksDialog(Gtk::Window& parent, const std::filesystem::path& program_folder) {
+  Form3 dialog(&parent, program_folder);
+  dialog.run();
+}
+
+}  // namespace pelterra::sites

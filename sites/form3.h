@@ -1,0 +1,39 @@
+// The Add Links dialog: the user types further submission addresses, one per line, and "OK"
+// appends them to the added-links file.
+#pragma once
+
+#include <filesystem>
+
+#include <gtkmm.h>
+
+namespace pelterra::sites {
+
+// Loaded afresh for every showing, with an empty text box. Neither button is the default or
+// the cancel button: Enter in the text box starts a new line and Escape does nothing. "OK" and
+// "Cancel" end the modal run() through response(); when the file cannot be written, "OK" says
+// so and the dialog stays open with the text.
+class Form3 : public Gtk::Dialog {
+ public:
+  Form3(Gtk::Window* parent, std::filesystem::path program_folder);
+
+  void Command1_Click();  // "OK"
+  void Command2_Click();  // "Cancel"
+
+  Gtk::Label Label1;
+  Gtk::TextView Text1;
+  Gtk::Button Command1;
+  Gtk::Button Command2;
+
+ protected:
+  bool on_key_press_event(GdkEventKey* event) override;
+
+ private:
+  std::filesystem::path program_folder_;
+  Gtk::Fixed fixed_;
+  Gtk::ScrolledWindow text1_scroller_;
+};
+
+// Shows the Add Links dialog modally over `parent` and returns when it closes.
+void ShowAddLinksDialog(Gtk::Window& parent, const std::filesystem::path& program_folder);
+
+}  // namespace pelterra::sites

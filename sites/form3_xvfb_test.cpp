@@ -1,0 +1,97 @@
+// The Add Links dialog on a real display (Xvfb): what its buttons and keys do, and what it
+// does when the added-links file cannot be written.
+#include "sites/form3.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "tests/support/dialog_driver.h"
+#include "tests/support/gtk_test_support.h"
+#include "tests/support/temp_folder.h"
+
+namespace pelterra::sites {
+namespace {
+
+namespace fs = std::filesystem;
+using pelterra::testing::DialogDriver;
+using pelterra::testing::PressKey;
+
+class Form3XvfbTest : public ::testing::Test {
+ protected:
+  Form3XvfbTest() { pelterra::testing::InitGtk(); }
+
+  std::unique_ptr<Form3> Open() {
+    auto dialog = std::make_unique<Form3>(nullptr, folder_.path());
+    dialog->signal_response().connect([this](int id) { response_ = id; });
+    dialog->show();
+    pelterra::testing::RunFor(std::chrono::milliseconds(50));
+    return dialog;
+  }
+
+  static void Type(Form3& dialog, const Glib::ustring& text) {
+    auto buffer = dialog.Text1.get_buffer();
+    buffer->insert_at_cursor(text);
+  }
+
+  std::string Links() const {
+    return fs::exists(folder_.path() / "addedlinks.txt") ? folder_.Read("addedlinks.txt") : "";
+  }
+
+  pelterra::testing::TempFolder folder_;
+  std::optional<int> response_;
+};
+
+TEST_F(Form3XvfbTest, EnterStartsANewLineEscapeDoesNothingAndOkAppends) {
+  folder_.Write("addedlinks.txt", "http://old.example/\r\n");
+  auto dialog = Open();
+  EXPECT_EQ(dialog->get_title(), "Add Links");
+  EXPECT_EQ(dialog->Text1.get_buffer()->get_text(), "");
+  EXPECT_TRUE(dialog->Text1.is_focus());
+
+  Type(*dialog, "http://a.example/submit");
+  PressKey(*dialog, GDK_KEY_Return);
+  Type(*dialog, "http://b.example/");
+  PressKey(*dialog, GDK_KEY_Escape);
+  pelterra::testing::RunFor(std::chrono::milliseconds(50));
+  EXPECT_FALSE(response_.has_value());
+  EXPECT_EQ(dialog->Text1.get_buffer()->get_text(), "http://a.example/submit\nhttp://b.example/");
+
+  dialog->Command1.clicked();
+  EXPECT_EQ(response_, Gtk::RESPONSE_OK);
+  EXPECT_EQ(Links(), "http://old.example/\r\nhttp://a.example/submit\r\nhttp://b.example/\r\n");
+}
+
+TEST_F(Form3XvfbTest, CancelWritesNothing) {
+  folder_.Write("addedlinks.txt", "http://old.example/\r\n");
+  auto dialog = Open();
+  Type(*dialog, "http://a.example/");
+  dialog->Command2.clicked();
+  EXPECT_EQ(response_, Gtk::RESPONSE_CANCEL);
+  EXPECT_EQ(Links(), "http://old.example/\r\n");
+}
+
+TEST_F(Form3XvfbTest, AFileThatCannotBeWrittenKeepsTheDialogOpenWithTheText) {
+  fs::create_directory(folder_.path() / "addedlinks.txt");  // in the way of the file
+  auto dialog = Open();
+  Type(*dialog, "http://a.example/");
+  std::string message;
+  {
+    DialogDriver driver;
+    driver.Then<Gtk::MessageDialog>(pelterra::testing::Press("_OK", &message));
+    dialog->Command1.clicked();
+  }
+  EXPECT_NE(message.find("addedlinks.txt"), std::string::npos) << message;
+  EXPECT_FALSE(response_.has_value());
+  EXPECT_EQ(dialog->Text1.get_buffer()->get_text(), "http://a.example/");
+
+  // Once the way is clear, the same OK adds the kept text.
+  fs::remove(folder_.path() / "addedlinks.txt");
+  dialog->Command1.clicked();
+  EXPECT_EQ(response_, Gtk::RESPONSE_OK);
+  EXPECT_EQ(Links(), "http://a.example/\r\n");
+}
+
+}  // namespace
+}  // namespace pelterra::sites

@@ -1,0 +1,49 @@
+#!/bin/sh
+# Installs the program folder into a temporary prefix (with a space and a dollar sign in its
+# name) and checks what the user gets: the whole folder, data of their own kept on a second
+# install, and a desktop entry that starts the installed program with its icon.
+# Usage: install_test.sh BUILD_DIR
+set -eu
+build=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix="$work/Pel terra \$HOME"
+export PELTERRA_DESKTOP_ENTRY_DIR="$work/applications"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+for file in pelterra aff.txt pelterrahelp.html pelterra.png pelterra-128.png addedlinks.txt; do
+  [ -f "$prefix/$file" ] || fail "$file was not installed"
+done
+[ -x "$prefix/pelterra" ] || fail "the program is not executable"
+[ -d "$prefix/Info" ] || fail "the Info folder was not installed"
+[ -s "$prefix/addedlinks.txt" ] && fail "a new installation has added links"
+
+# A second install keeps what the user added.
+printf 'http://mine.example/\r\n' >"$prefix/addedlinks.txt"
+printf 'kept' >"$prefix/Info/Shop.txt"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+[ "$(cat "$prefix/addedlinks.txt")" = "$(printf 'http://mine.example/\r\n')" ] ||
+  fail "reinstalling replaced the added links"
+[ "$(cat "$prefix/Info/Shop.txt")" = kept ] || fail "reinstalling replaced an item"
+
+entry="$PELTERRA_DESKTOP_ENTRY_DIR/org.pelterra.Pelterra.desktop"
+[ -f "$entry" ] || fail "no desktop entry"
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$entry" || fail "the desktop entry is not valid"
+fi
+# The desktop reads the entry as GLib does (Debian's own Python has its bindings): the command
+# must be the installed program.
+/usr/bin/python3 - "$entry" "$prefix" <<'PY' || fail "the desktop entry does not start the installed program"
+import sys
+from gi.repository import Gio, GLib
+entry, prefix = sys.argv[1], sys.argv[2]
+info = Gio.DesktopAppInfo.new_from_filename(entry)
+assert info is not None, "unreadable entry"
+ok, argv = GLib.shell_parse_argv(info.get_commandline())
+assert argv == [prefix + "/pelterra"], argv
+assert info.get_string("Path") == prefix, info.get_string("Path")
+assert info.get_string("Icon") == prefix + "/pelterra-128.png", info.get_string("Icon")
+PY
+echo "install: ok"
