@@ -98,6 +98,14 @@ void Form1::BuildMenus() {
 void Form1::BuildControls() {
   notice_.set_message_type(Gtk::MESSAGE_WARNING);
   notice_.set_show_close_button(true);
+  // GTK's own close button shows only an icon: give it a name to be found by.
+  if (auto* bar_box = dynamic_cast<Gtk::Container*>(notice_.get_action_area()->get_parent())) {
+    for (Gtk::Widget* child : bar_box->get_children()) {
+      if (auto* close = dynamic_cast<Gtk::Button*>(child)) {
+        close->get_accessible()->set_name("Close");
+      }
+    }
+  }
   notice_label_.set_line_wrap(true);
   notice_label_.set_xalign(0.0f);
   dynamic_cast<Gtk::Container*>(notice_.get_content_area())->add(notice_label_);
