@@ -1,15 +1,17 @@
 #!/bin/sh
 # Installs the Debian packages that building, running and testing Pelterra need, when any of
-# them is missing. Usage: scripts/install-deps.sh [run|test]
+# them is missing. Usage: scripts/install-deps.sh [run|test|screenshots]
 set -eu
 
 run_packages="cmake ninja-build g++ pkg-config libgtkmm-3.0-dev libwebkit2gtk-4.1-dev
   libsecret-1-dev libsodium-dev libgtest-dev libgmock-dev gnome-keyring"
 test_packages="$run_packages libbenchmark-dev clang libclang-rt-dev xvfb xauth dbus dbus-x11 at-spi2-core
   libatk-adaptor python3 python3-gi python3-pyatspi gir1.2-atspi-2.0 xdotool desktop-file-utils"
+screenshots_packages="$test_packages imagemagick"
 
 case "${1:-test}" in
   run) wanted=$run_packages ;;
+  screenshots) wanted=$screenshots_packages ;;
   *) wanted=$test_packages ;;
 esac
 

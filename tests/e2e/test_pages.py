@@ -13,11 +13,17 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 FORM_PAGE = """<!DOCTYPE html>
 <html lang="en">
 <head><meta charset="utf-8"><title>Add your affiliate program</title>
-<style>label { display: block; margin: 4px 0; } label > * { display: block; width: 24em; }</style>
+<style>
+  body { font-family: sans-serif; margin: 0; color: #222; }
+  header { background: #2d6a4f; color: white; padding: 10px 20px; }
+  form { padding: 0 20px 20px; }
+  label { display: block; margin: 6px 0; font-size: 90%; }
+  label > input, label > select, label > textarea { display: block; width: 26em; }
+</style>
 </head>
 <body>
-<h1>Add your affiliate program</h1>
-<p>List your program in our directory. Fields marked * are required.</p>
+<header><h1>Add your affiliate program</h1>
+<p>List your program in our directory. Fields marked * are required.</p></header>
 <form id="listing" method="post" action="/submit">
   <label>Program name * <input type="text" name="site_name"></label>
   <label>Program URL * <input type="text" name="url"></label>
