@@ -166,9 +166,13 @@ class Program:
     def _find_application(self):
         desktop = Atspi.get_desktop(0)
         for application in _children(desktop):
-            if application.get_process_id() == self.process.pid:
-                if find_all(application, Role.FRAME, "Pelterra", showing=True):
-                    return application
+            try:
+                if application.get_process_id() != self.process.pid:
+                    continue
+            except gi.repository.GLib.Error:
+                continue  # an application that has ended since the list was read
+            if find_all(application, Role.FRAME, "Pelterra", showing=True):
+                return application
         return None
 
     def _windows(self, role, title):

@@ -20,8 +20,9 @@ import sys
 import tempfile
 import traceback
 
-from pelterra_driver import (Failure, Program, Role, click, find, find_all, fresh_program_folder,
-                             select_row, selected_row, table_rows, text_of, type_text, wait_for)
+from pelterra_driver import (Atspi, Failure, Program, Role, click, find, find_all,
+                             fresh_program_folder, select_row, selected_row, table_rows, text_of,
+                             type_text, wait_for)
 from test_pages import TestPages
 
 # The item as the user types it, by the labels of the Information editor's boxes.
@@ -185,7 +186,12 @@ def add_links(program, links):
     click(find(frame, Role.PUSH_BUTTON, "Add Links"))
     dialog = program.dialog("Add Links")
     find(dialog, Role.PUSH_BUTTON, "Cancel")
-    type_text(find(dialog, Role.TEXT, ADD_LINKS_BOX), "\n".join(links))
+    box = find(dialog, Role.TEXT, ADD_LINKS_BOX)
+    if not box.get_state_set().contains(Atspi.StateType.MULTI_LINE):
+        raise Failure("the Add Links text box takes a single line only")
+    if text_of(box) != "":
+        raise Failure(f"the Add Links text box opens with {text_of(box)!r}")
+    type_text(box, "\n".join(links))
     click(find(dialog, Role.PUSH_BUTTON, "OK"))
     program.wait_closed(Role.DIALOG, "Add Links")
     sites = find(frame, Role.TABLE, "Sites")
