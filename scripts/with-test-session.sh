@@ -7,6 +7,10 @@ export XDG_CONFIG_HOME="${XDG_CONFIG_HOME:-$(mktemp -d)}"
 export XDG_CACHE_HOME="${XDG_CACHE_HOME:-$(mktemp -d)}"
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 chmod 700 "$XDG_RUNTIME_DIR"
+# The services that the bus starts on demand, the accessibility bus among them, keep their files
+# in this session's folders too: otherwise every test session on the machine would share one
+# accessibility bus socket in ~/.cache, and a session ending would cut the others off.
+dbus-update-activation-environment XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME XDG_RUNTIME_DIR
 eval "$(printf 'test-session\n' | gnome-keyring-daemon --unlock --components=secrets)"
 export GNOME_KEYRING_CONTROL
 export GTK_A11Y=atspi NO_AT_BRIDGE=0
