@@ -242,7 +242,8 @@ def run(program_source, work):
                 exit_program(program)
 
             with road.step("start again: the links are still listed"):
-                program = Program(folder, log_path).start()
+                program = Program(folder, log_path)
+                program.start()
                 sites = find(program.main_window(), Role.TABLE, "Sites")
                 wait_for(lambda: table_rows(sites)[-2:] == [form_url, second_url],
                          "the site list to end with the links added before")
