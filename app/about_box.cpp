@@ -35,9 +35,9 @@ std::string HostOfHomePage(const std::string& address) {
   return address;
 }
 
-FrmF2::FrmF2(Gtk::Window* parent, Shell& shell)
+FrmF2::FrmF2(Shell& shell)
     : cmdOK("O K"),
-      lblDisclaimer("Your details stay on this computer."),
+      lblDisclaimer("Check each page before you submit it."),
       lblTitle("Pelterra"),
       Label2("Version 2.3"),
       shell_(shell) {
@@ -46,8 +46,8 @@ FrmF2::FrmF2(Gtk::Window* parent, Shell& shell)
   set_modal(true);
   set_skip_taskbar_hint(true);
   set_type_hint(Gdk::WINDOW_TYPE_HINT_DIALOG);
-  if (parent) set_transient_for(*parent);
-  // The position is that of the inner area, not of the frame around it.
+  // No owner window, so that window managers leave it at its own place rather than centre it
+  // over the main window. The position is that of the inner area, not of the frame around it.
   set_position(Gtk::WIN_POS_NONE);
   set_gravity(Gdk::GRAVITY_STATIC);
   move(Twips(kScreenLeft), Twips(kScreenTop));
@@ -64,6 +64,7 @@ FrmF2::FrmF2(Gtk::Window* parent, Shell& shell)
   for (Gtk::Label* label : {&lblDisclaimer, &lblTitle, &Label1, &Label2}) {
     label->set_xalign(0);
     label->set_yalign(0);
+    label->set_ellipsize(Pango::ELLIPSIZE_END);  // a wider fallback font stays in its box
   }
   Style(lblDisclaimer, "label { color: black; }");
   Style(lblTitle,
@@ -74,7 +75,8 @@ FrmF2::FrmF2(Gtk::Window* parent, Shell& shell)
   Label1.set_markup("<u>" + Glib::Markup::escape_text(HostOfHomePage(HomePageUrl)) + "</u>");
 
   link_area.add(Label1);
-  link_area.set_visible_window(false);
+  // A window of its own, so that the hand pointer shows over the link only.
+  link_area.set_visible_window(true);
   link_area.add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK);
   link_area.signal_button_release_event().connect([this](GdkEventButton* event) {
     if (event->button == 1) Label1_Click();
@@ -135,8 +137,8 @@ bool FrmF2::DrawRule(const Cairo::RefPtr<Cairo::Context>& cr) {
   return true;
 }
 
-void ShowAboutBox(Gtk::Window& parent, Shell& shell) {
-  FrmF2 about(&parent, shell);
+void ShowAboutBox(Shell& shell) {
+  FrmF2 about(shell);
   about.run();
 }
 

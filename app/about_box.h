@@ -18,7 +18,7 @@ std::string HostOfHomePage(const std::string& address);
 // home page to the desktop's default browser and leaves the box open.
 class FrmF2 : public Gtk::Dialog {
  public:
-  FrmF2(Gtk::Window* parent, Shell& shell);
+  explicit FrmF2(Shell& shell);
 
   void cmdOK_Click();
   void Label1_Click();
@@ -28,7 +28,7 @@ class FrmF2 : public Gtk::Dialog {
   Gtk::Label lblTitle;
   Gtk::Label Label1;  // the link
   Gtk::Label Label2;
-  Gtk::EventBox link_area;  // takes Label1's clicks and shows the hand pointer
+  Gtk::EventBox link_area;  // takes Label1's clicks and shows the hand pointer over it
 
  protected:
   bool on_key_press_event(GdkEventKey* event) override;
@@ -42,6 +42,6 @@ class FrmF2 : public Gtk::Dialog {
 };
 
 // Shows the About box modally and returns when it closes.
-void ShowAboutBox(Gtk::Window& parent, Shell& shell);
+void ShowAboutBox(Shell& shell);
 
 }  // namespace pelterra::app

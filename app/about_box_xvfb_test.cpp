@@ -22,8 +22,8 @@ class AboutBoxXvfbTest : public ::testing::Test {
  protected:
   AboutBoxXvfbTest() { pelterra::testing::InitGtk(); }
 
-  std::unique_ptr<FrmF2> Open(Gtk::Window* parent = nullptr) {
-    auto about = std::make_unique<FrmF2>(parent, shell_);
+  std::unique_ptr<FrmF2> Open() {
+    auto about = std::make_unique<FrmF2>(shell_);
     about->signal_response().connect([this](int id) { response_ = id; });
     about->show();
     EXPECT_TRUE(pelterra::testing::RunUntil([&] { return about->get_mapped(); }));
@@ -46,7 +46,7 @@ TEST_F(AboutBoxXvfbTest, ShowsItsTextsAtAFixedPlaceWhereverTheMainWindowIs) {
     Gtk::Window main_window;
     main_window.move(x, y);
     main_window.show();
-    auto about = Open(&main_window);
+    auto about = Open();
     EXPECT_EQ(about->get_title(), "About Pelterra");
     EXPECT_FALSE(about->get_resizable());
     EXPECT_EQ(about->lblTitle.get_text(), "Pelterra");

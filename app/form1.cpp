@@ -40,7 +40,8 @@ Form1::Form1(Module1& state, Shell& shell, std::filesystem::path program_folder)
   set_title("Pelterra");
   const auto icon_path = program_folder_ / "pelterra.png";
   try {
-    set_icon_from_file(icon_path.string());
+    // Every window of the program carries the same icon.
+    Gtk::Window::set_default_icon_from_file(icon_path.string());
   } catch (const Glib::Error&) {
     // A missing icon leaves the desktop's default one.
   }
@@ -118,6 +119,13 @@ void Form1::BuildControls() {
   list1_.set_headers_visible(false);
   list1_.set_enable_search(false);
   list1_.get_selection()->set_mode(Gtk::SELECTION_SINGLE);
+  // A tree view that takes the focus with nothing selected would select its first row by
+  // itself and open that site; the list's selection changes only by the user's choice.
+  list1_.signal_grab_focus().connect([this] { list1_focusing_ = true; }, false);
+  list1_.signal_grab_focus().connect([this] { list1_focusing_ = false; }, true);
+  list1_.get_selection()->set_select_function(
+      [this](const Glib::RefPtr<Gtk::TreeModel>&, const Gtk::TreeModel::Path&,
+             bool currently_selected) { return currently_selected || !list1_focusing_; });
   list1_.get_accessible()->set_name("Sites");
   SetFont(list1_,
           "treeview { font-family: Verdana, \"DejaVu Sans\", sans-serif; font-size: 9pt; }");
@@ -171,7 +179,7 @@ void Form1::Command2_Click() {
   RebuildSiteList();
 }
 
-void Form1::mnuRunAbout_Click() { ShowAboutBox(*this, shell_); }
+void Form1::mnuRunAbout_Click() { ShowAboutBox(shell_); }
 
 void Form1::List1_SelectionChanged() {
   if (updating_list_view_) return;

@@ -85,6 +85,7 @@ class Form1 : public Gtk::Window, private SiteList::View, private LayoutControls
   ProgressModel progress_;
   std::map<Control, TwipsRect> placed_;
   bool updating_list_view_ = false;
+  bool list1_focusing_ = false;
   int last_layout_width_ = -1;
   int last_layout_height_ = -1;
   sigc::connection pending_layout_;

@@ -100,6 +100,25 @@ TEST_F(Form1HandlersTest, RebuildKeepsPositionAndAppendsLinksAgain) {
   EXPECT_EQ(list_.Selected(), 5);
 }
 
+// A link's list entry opens the first table entry that contains its text: a link added twice
+// opens the first copy's address, and an empty line the first non-empty entry.
+TEST_F(Form1HandlersTest, AddedLinksOpenTheFirstTableEntryThatHoldsTheirText) {
+  WriteDirectory({"refer-it.com/"});
+  folder_.Write("addedlinks.txt", "http://a.example/\r\n\r\nhttp://a.example/\r\n");
+  handlers_.Form_Load();
+  ASSERT_EQ(list_.Count(), 13);
+  EXPECT_EQ(list_.Text(11), "");
+  for (const auto& [position, address] :
+       std::vector<std::pair<int, std::string>>{{10, "http://a.example/"},
+                                                {12, "http://a.example/"},
+                                                {11, "http://www.refer-it.com/"}}) {
+    browser_.calls.clear();
+    list_.UserSelected(position);
+    EXPECT_EQ(browser_.calls, (std::vector<std::string>{"Stop", "Navigate " + address}))
+        << position;
+  }
+}
+
 TEST_F(Form1HandlersTest, NextPastTheEndOfAShorterListDoesNothing) {
   folder_.Write("addedlinks.txt", "x\r\ny\r\nz\r\n");
   handlers_.Form_Load();

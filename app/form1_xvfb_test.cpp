@@ -140,6 +140,8 @@ TEST_F(Form1XvfbTest, NewWindowGoesToTheDefaultBrowser) {
   EXPECT_TRUE(clicked);
   EXPECT_EQ(shell_.opened, std::vector<std::string>{"https://directory.example/new"});
   EXPECT_EQ(form_->web_browser().CurrentAddress(), server_.origin() + "/submit.html");
+  EXPECT_EQ(form_->site_list().Count(), 11);
+  EXPECT_EQ(form_->site_list().Selected(), 10);
 }
 
 // The menu bar's menus and items, in order, as a user sees them.
@@ -238,6 +240,13 @@ TEST_F(Form1XvfbTest, AddLinksAppendsRebuildsTheListAndNextGoesOnFromBefore) {
   EXPECT_EQ(state_.CurrentIndex, 10);
   EXPECT_EQ(state_.SiteUrls.SiteCount(), table_before + 2);  // every link appended once more
   EXPECT_EQ(form_->web_browser().CurrentAddress(), server_.origin() + "/submit.html");
+
+  // Moving the focus into the list selects nothing by itself.
+  auto* list = pelterra::testing::FindByAccessibleName(*form_, "Sites");
+  list->grab_focus();
+  pelterra::testing::RunFor(std::chrono::milliseconds(50));
+  EXPECT_FALSE(form_->site_list().Selected().has_value());
+  EXPECT_EQ(state_.CurrentIndex, 10);
 
   documents_completed_ = 0;
   auto* next = dynamic_cast<Gtk::Button*>(pelterra::testing::FindByAccessibleName(*form_, "Next"));

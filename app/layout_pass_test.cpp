@@ -57,6 +57,9 @@ TEST(LayoutPassTest, SmallOrMinimisedWindowMovesNothing) {
     const auto before = controls.rects;
     Form_Resize(w, h, controls);
     EXPECT_EQ(controls.rects, before) << w << " x " << h;
+    // Restored to the designed size, the next pass lays everything out again.
+    Form_Resize(12030, 8130, controls);
+    EXPECT_EQ(controls.rects[Control::Command2], (TwipsRect{10350, 7780, 1275, 375}));
   }
 }
 

@@ -5,12 +5,14 @@
 # Inputs: PELTERRA_FOLDER, the installed program folder (without DESTDIR); DESTDIR from the
 # environment.
 
-if(DEFINED ENV{PELTERRA_DESKTOP_ENTRY_DIR})
+if(NOT "$ENV{PELTERRA_DESKTOP_ENTRY_DIR}" STREQUAL "")
   set(entry_dir "$ENV{PELTERRA_DESKTOP_ENTRY_DIR}")
-elseif(DEFINED ENV{XDG_DATA_HOME} AND NOT "$ENV{XDG_DATA_HOME}" STREQUAL "")
+elseif(NOT "$ENV{XDG_DATA_HOME}" STREQUAL "")
   set(entry_dir "$ENV{XDG_DATA_HOME}/applications")
-else()
+elseif(NOT "$ENV{HOME}" STREQUAL "")
   set(entry_dir "$ENV{HOME}/.local/share/applications")
+else()
+  message(FATAL_ERROR "No folder for the desktop entry: set HOME or PELTERRA_DESKTOP_ENTRY_DIR")
 endif()
 
 # Exec takes the executable as one quoted argument: inside the quotes a backslash, a double

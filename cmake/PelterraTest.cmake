@@ -1,12 +1,17 @@
 # pelterra_add_test(NAME SOURCES... LIBS...): one GoogleTest executable, registered with CTest.
 # Tests whose name contains "Xvfb" need a display; the test command runs every test under Xvfb.
+# RUN_SERIAL: the tests drive the real pointer or keyboard of the shared display, so no other
+# test's window may open over theirs meanwhile.
 include(GoogleTest)
 
 function(pelterra_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "RUN_SERIAL" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   set(properties TIMEOUT 300)
+  if(ARG_RUN_SERIAL)
+    list(APPEND properties RUN_SERIAL TRUE)
+  endif()
   if(ARG_LABELS)
     list(APPEND properties LABELS "${ARG_LABELS}")
   endif()

@@ -28,6 +28,7 @@ Form3::Form3(Gtk::Window* parent, std::filesystem::path program_folder)
   fixed_.set_size_request(Twips(5265), Twips(4080));
   Label1.set_xalign(0);
   Label1.set_yalign(0);
+  Label1.set_ellipsize(Pango::ELLIPSIZE_END);  // a wider fallback font stays in its box
   Place(fixed_, Label1, 120, 180, 4695, 255);
 
   // Both scroll bars, and no wrapping: a long address stays on its line.
@@ -45,6 +46,7 @@ Form3::Form3(Gtk::Window* parent, std::filesystem::path program_folder)
   Place(fixed_, Command1, 1140, 3600, 1215, 315);
   Place(fixed_, Command2, 2940, 3600, 1215, 315);
   fixed_.set_focus_chain({&text1_scroller_, &Command1, &Command2});
+  UseDialogFont(fixed_);
   get_content_area()->pack_start(fixed_, Gtk::PACK_EXPAND_WIDGET);
 
   Command1.signal_clicked().connect(sigc::mem_fun(*this, &Form3::Command1_Click));

@@ -49,6 +49,9 @@ TEST_F(Form3XvfbTest, EnterStartsANewLineEscapeDoesNothingAndOkAppends) {
   EXPECT_EQ(dialog->get_title(), "Add Links");
   EXPECT_EQ(dialog->Text1.get_buffer()->get_text(), "");
   EXPECT_TRUE(dialog->Text1.is_focus());
+  // The designed inner area, 5265 x 4080 twips.
+  EXPECT_EQ(dialog->get_allocated_width(), 351);
+  EXPECT_EQ(dialog->get_allocated_height(), 272);
 
   Type(*dialog, "http://a.example/submit");
   PressKey(*dialog, GDK_KEY_Return);

@@ -17,6 +17,8 @@ namespace pelterra::testing {
 // on it from an idle callback of its own, so that an action which opens a further modal window
 // leaves the driver free to answer that one too.
 class DialogDriver {
+  static constexpr char kTakenMark[] = "pelterra-test-dialog-driver-taken";
+
  public:
   DialogDriver() {
     poll_ = Glib::signal_timeout().connect(sigc::mem_fun(*this, &DialogDriver::Poll), 20);
@@ -31,7 +33,15 @@ class DialogDriver {
     steps_.push_back([action](Gtk::Window* window) {
       auto* typed = dynamic_cast<W*>(window);
       if (!typed) return false;
-      Glib::signal_idle().connect_once([typed, action] { action(*typed); });
+      // Until its action has run, the window is taken: a poll that comes first must not hand
+      // it to the next step as well. The mark lives on the object, kept alive meanwhile.
+      GObject* object = G_OBJECT(g_object_ref(window->gobj()));
+      g_object_set_data(object, kTakenMark, GINT_TO_POINTER(1));
+      Glib::signal_idle().connect_once([typed, action, object] {
+        action(*typed);
+        g_object_set_data(object, kTakenMark, nullptr);
+        g_object_unref(object);
+      });
       return true;
     });
     return *this;
@@ -41,6 +51,7 @@ class DialogDriver {
   bool Poll() {
     if (steps_.empty()) return true;
     for (Gtk::Window* window : Gtk::Window::list_toplevels()) {
+      if (g_object_get_data(G_OBJECT(window->gobj()), kTakenMark)) continue;
       if (window->get_visible() && steps_.front()(window)) {
         steps_.pop_front();
         started_ = std::chrono::steady_clock::now();
