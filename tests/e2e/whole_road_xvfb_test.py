@@ -181,7 +181,7 @@ def check_item_file(folder):
 
 
 def add_links(program, links):
-    """Presses "Add Links", types the links one per line and OK; waits for the list to end with them."""
+    """Presses "Add Links", types the links one a line, OK; waits for the list to end with them."""
     frame = program.main_window()
     click(find(frame, Role.PUSH_BUTTON, "Add Links"))
     dialog = program.dialog("Add Links")
