@@ -37,7 +37,7 @@ std::string HostOfHomePage(const std::string& address) {
 
 FrmF2::FrmF2(Shell& shell)
     : cmdOK("O K"),
-      lblDisclaimer("Check each page before you submit it."),
+      lblDisclaimer("Check each page, then submit."),
       lblTitle("Pelterra"),
       Label2("Version 2.3"),
       shell_(shell) {

@@ -53,6 +53,10 @@ TEST_F(AboutBoxXvfbTest, ShowsItsTextsAtAFixedPlaceWhereverTheMainWindowIs) {
     EXPECT_EQ(about->Label2.get_text(), "Version 2.3");
     EXPECT_EQ(about->Label1.get_text(), HostOfHomePage(HomePageUrl));
     EXPECT_EQ(about->cmdOK.get_label(), "O K");
+    for (Gtk::Label* label :
+         {&about->lblDisclaimer, &about->lblTitle, &about->Label1, &about->Label2}) {
+      EXPECT_FALSE(label->get_layout()->is_ellipsized()) << label->get_text() << " is cut short";
+    }
     // The inner area's top-left corner: 2340 x 1935 twips from the screen's.
     int left = 0, top = 0;
     about->get_window()->get_origin(left, top);

@@ -4,7 +4,7 @@
 set -eu
 
 run_packages="cmake ninja-build g++ pkg-config libgtkmm-3.0-dev libwebkit2gtk-4.1-dev
-  libsecret-1-dev libsodium-dev libgtest-dev libgmock-dev gnome-keyring"
+  libsecret-1-dev libsodium-dev libgtest-dev libgmock-dev gnome-keyring fonts-liberation"
 test_packages="$run_packages libbenchmark-dev clang libclang-rt-dev xvfb xauth dbus dbus-x11 at-spi2-core
   libatk-adaptor python3 python3-gi python3-pyatspi gir1.2-atspi-2.0 xdotool desktop-file-utils"
 screenshots_packages="$test_packages imagemagick"

@@ -34,6 +34,7 @@ Form3::Form3(Gtk::Window* parent, std::filesystem::path program_folder)
   // Both scroll bars, and no wrapping: a long address stays on its line.
   Text1.set_wrap_mode(Gtk::WRAP_NONE);
   text1_scroller_.set_policy(Gtk::POLICY_ALWAYS, Gtk::POLICY_ALWAYS);
+  text1_scroller_.set_overlay_scrolling(false);  // shown at all times, not only on hover
   text1_scroller_.set_shadow_type(Gtk::SHADOW_IN);
   text1_scroller_.add(Text1);
   Place(fixed_, text1_scroller_, 120, 540, 4995, 2835);

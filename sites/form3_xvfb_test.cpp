@@ -52,6 +52,7 @@ TEST_F(Form3XvfbTest, EnterStartsANewLineEscapeDoesNothingAndOkAppends) {
   // The designed inner area, 5265 x 4080 twips.
   EXPECT_EQ(dialog->get_allocated_width(), 351);
   EXPECT_EQ(dialog->get_allocated_height(), 272);
+  EXPECT_FALSE(dialog->Label1.get_layout()->is_ellipsized()) << "the instruction is cut short";
 
   Type(*dialog, "http://a.example/submit");
   PressKey(*dialog, GDK_KEY_Return);
