@@ -184,7 +184,11 @@ void Form1::mnuRunAbout_Click() { ShowAboutBox(shell_); }
 void Form1::List1_SelectionChanged() {
   if (updating_list_view_) return;
   const auto row = list1_.get_selection()->get_selected();
-  if (!row) return;
+  if (!row) {
+    // A list box cannot be unselected by the user: a Ctrl+click puts the selection back.
+    if (const auto selected = site_list_.Selected()) SelectionChanged(*selected);
+    return;
+  }
   site_list_.UserSelected(list1_store_->get_path(row)[0]);
 }
 

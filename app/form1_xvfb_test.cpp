@@ -93,6 +93,13 @@ TEST_F(Form1XvfbTest, SelectingAnAddedLinkLoadsItsPage) {
   EXPECT_EQ(state_.CurrentIndex, 10);
   EXPECT_TRUE(WaitForPage(server_.origin() + "/submit.html"));
   EXPECT_EQ(server_.targets(), std::vector<std::string>{"/submit.html"});
+
+  // The user cannot unselect the entry: the list shows it selected still.
+  auto* list =
+      dynamic_cast<Gtk::TreeView*>(pelterra::testing::FindByAccessibleName(*form_, "Sites"));
+  list->get_selection()->unselect_all();
+  EXPECT_TRUE(list->get_selection()->is_selected(Gtk::TreePath("10")));
+  EXPECT_EQ(form_->site_list().Selected(), 10);
 }
 
 TEST_F(Form1XvfbTest, DirectoryEntryOpensItsDirectoryAddress) {
