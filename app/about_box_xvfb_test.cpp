@@ -6,17 +6,12 @@
 #include <optional>
 
 #include "app/settings.h"
+#include "app/testing/recording_shell.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/gtk_test_support.h"
 
 namespace pelterra::app {
 namespace {
-
-class RecordingShell : public Shell {
- public:
-  void Open(const std::string& address) override { opened.push_back(address); }
-  std::vector<std::string> opened;
-};
 
 class AboutBoxXvfbTest : public ::testing::Test {
  protected:

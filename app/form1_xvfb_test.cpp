@@ -8,6 +8,7 @@
 
 #include "app/about_box.h"
 #include "app/settings.h"
+#include "app/testing/recording_shell.h"
 #include "sites/form3.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/gtk_test_support.h"
@@ -19,12 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using pelterra::testing::HttpResponse;
-
-class RecordingShell : public Shell {
- public:
-  void Open(const std::string& address) override { opened.push_back(address); }
-  std::vector<std::string> opened;
-};
 
 class Form1XvfbTest : public ::testing::Test {
  protected:
