@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "items/items_dialog.h"
 #include "sites/cls5.h"
 #include "tests/support/temp_folder.h"
@@ -66,6 +68,14 @@ TEST_F(Form1HandlersTest, MissingFilesAreReportedAndStartUpGoesOn) {
   EXPECT_EQ(unreadable, (std::vector<std::string>{"aff.txt", "addedlinks.txt"}));
   EXPECT_EQ(list_.Count(), 10);
   EXPECT_EQ(state_.SiteUrls.SiteCount(), 0);
+}
+
+TEST_F(Form1HandlersTest, FoldersInPlaceOfTheDataFilesAreReportedAsUnreadable) {
+  std::filesystem::create_directory(folder_.path() / "aff.txt");
+  std::filesystem::create_directory(folder_.path() / "addedlinks.txt");
+  EXPECT_EQ(handlers_.Form_Load(), (std::vector<std::string>{"aff.txt", "addedlinks.txt"}));
+  EXPECT_EQ(list_.Count(), 10);
+  EXPECT_FALSE(handlers_.RebuildSiteList());
 }
 
 TEST_F(Form1HandlersTest, NextStopsAtTheLastEntry) {

@@ -26,7 +26,13 @@ bool AppendAddedLinks(const std::filesystem::path& program_folder, std::string_v
     }
   }
   bytes += "\r\n";
-  return text::AppendToFile(program_folder / kAddedLinksFileName, bytes);
+  // A file from an older system is Windows-1252 text; the new links join it in its own
+  // encoding where they can, so that the file keeps reading as one text.
+  const auto path = program_folder / kAddedLinksFileName;
+  if (const auto existing = text::ReadWholeFile(path); existing && !text::IsValidUtf8(*existing)) {
+    if (auto converted = text::Utf8ToWindows1252(bytes)) bytes = std::move(*converted);
+  }
+  return text::AppendToFile(path, bytes);
 }
 
 }  // namespace pelterra::sites

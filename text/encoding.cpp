@@ -1,5 +1,6 @@
 #include "text/encoding.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -74,6 +75,27 @@ std::string Windows1252ToUtf8(std::string_view bytes) {
     } else {
       AppendUtf8(out, b);
     }
+  }
+  return out;
+}
+
+std::optional<std::string> Utf8ToWindows1252(std::string_view utf8) {
+  if (!IsValidUtf8(utf8)) return std::nullopt;
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto b = static_cast<std::uint8_t>(utf8[i]);
+    const std::size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    char32_t cp = length == 1 ? b : b & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) cp = (cp << 6) | (utf8[i + k] & 0x3F);
+    i += length;
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
+      out += static_cast<char>(cp);
+      continue;
+    }
+    const auto* found = std::find(kHighControls.begin(), kHighControls.end(), cp);
+    if (found == kHighControls.end()) return std::nullopt;
+    out += static_cast<char>(0x80 + (found - kHighControls.begin()));
   }
   return out;
 }

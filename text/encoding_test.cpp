@@ -25,5 +25,15 @@ TEST(EncodingTest, Windows1252FilesAreConverted) {
   EXPECT_EQ(Windows1252ToUtf8("\x81\xFF"), "\xC2\x81\xC3\xBF");
 }
 
+TEST(EncodingTest, Windows1252RoundTripsEveryByteAndRefusesWhatItCannotCarry) {
+  std::string every_byte;
+  for (int b = 1; b < 256; ++b) every_byte += static_cast<char>(b);
+  EXPECT_EQ(Utf8ToWindows1252(Windows1252ToUtf8(every_byte)), every_byte);
+  EXPECT_EQ(Utf8ToWindows1252("\xE2\x82\xAC caf\xC3\xA9"), "\x80 caf\xE9");
+  EXPECT_FALSE(Utf8ToWindows1252("\xE2\x9C\x93").has_value());      // a check mark
+  EXPECT_FALSE(Utf8ToWindows1252("\xF0\x9F\x98\x80").has_value());  // an emoji
+  EXPECT_FALSE(Utf8ToWindows1252("caf\xE9").has_value());           // not UTF-8
+}
+
 }  // namespace
 }  // namespace pelterra::text
