@@ -2,11 +2,25 @@
 // UTF-8 and as Windows-1252 otherwise, so that files from older systems still read.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace pelterra::text {
+
+// One character of UTF-8 text: its code point and the number of bytes it takes.
+struct Utf8Char {
+  char32_t code_point;
+  std::size_t length;
+};
+
+// The character whose valid UTF-8 sequence starts `text`, or nothing when `text` is empty or
+// does not start with one (overlong forms, surrogates and code points past U+10FFFF included).
+std::optional<Utf8Char> NextUtf8Char(std::string_view text);
+
+// Appends `code_point` to `out` in UTF-8.
+void AppendUtf8(std::string& out, char32_t code_point);
 
 bool IsValidUtf8(std::string_view bytes);
 
