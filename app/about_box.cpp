@@ -1,6 +1,7 @@
 #include "app/about_box.h"
 
 #include "app/settings.h"
+#include "app/version.h"
 #include "ui/dialog_layout.h"
 
 namespace pelterra::app {
@@ -20,12 +21,6 @@ constexpr int kWhiteFrom = 60;
 constexpr int kGreyFrom = 90;
 constexpr int kRuleTo = 4380;
 
-void Style(Gtk::Widget& widget, const std::string& css) {
-  auto provider = Gtk::CssProvider::create();
-  provider->load_from_data(css);
-  widget.get_style_context()->add_provider(provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-}
-
 }  // namespace
 
 std::string HostOfHomePage(const std::string& address) {
@@ -39,7 +34,7 @@ FrmF2::FrmF2(Shell& shell)
     : cmdOK("O K"),
       lblDisclaimer("Check each page, then submit."),
       lblTitle("Pelterra"),
-      Label2("Version 2.3"),
+      Label2(std::string("Version ") + kVersion),
       shell_(shell) {
   set_title("About Pelterra");
   set_resizable(false);
@@ -56,7 +51,8 @@ FrmF2::FrmF2(Shell& shell)
   get_action_area()->set_no_show_all(true);
 
   fixed_.set_size_request(Twips(kInnerWidth), Twips(kInnerHeight));
-  Style(fixed_, "* { font-family: Arial, \"Liberation Sans\", sans-serif; font-size: 8.25pt; }");
+  ui::AddCss(fixed_,
+             "* { font-family: Arial, \"Liberation Sans\", sans-serif; font-size: 8.25pt; }");
 
   line1_.signal_draw().connect(sigc::mem_fun(*this, &FrmF2::DrawRule));
   Place(fixed_, line1_, 0, kRuleTop - 30, kInnerWidth, 60);
@@ -66,12 +62,12 @@ FrmF2::FrmF2(Shell& shell)
     label->set_yalign(0);
     label->set_ellipsize(Pango::ELLIPSIZE_END);  // a wider fallback font stays in its box
   }
-  Style(lblDisclaimer, "label { color: black; }");
-  Style(lblTitle,
-        "label { color: black; font-family: \"Times New Roman\", \"Liberation Serif\", serif;"
-        " font-size: 15.75pt; font-weight: bold; }");
-  Style(Label2, "label { font-size: 9pt; }");
-  Style(Label1, "label { color: @theme_selected_bg_color; }");
+  ui::AddCss(lblDisclaimer, "label { color: black; }");
+  ui::AddCss(lblTitle,
+             "label { color: black; font-family: \"Times New Roman\", \"Liberation Serif\", serif;"
+             " font-size: 15.75pt; font-weight: bold; }");
+  ui::AddCss(Label2, "label { font-size: 9pt; }");
+  ui::AddCss(Label1, "label { color: @theme_selected_bg_color; }");
   Label1.set_markup("<u>" + Glib::Markup::escape_text(HostOfHomePage(HomePageUrl)) + "</u>");
 
   link_area.add(Label1);

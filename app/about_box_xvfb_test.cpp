@@ -1,32 +1,33 @@
 // The About box on a real display (Xvfb): its place on the screen, its keys and its link.
 #include "app/about_box.h"
+#include "app/version.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
 #include "app/settings.h"
-#include "app/testing/recording_shell.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/gtk_test_support.h"
+#include "tests/support/recording_shell.h"
 
 namespace pelterra::app {
 namespace {
 
 class AboutBoxXvfbTest : public ::testing::Test {
  protected:
-  AboutBoxXvfbTest() { pelterra::testing::InitGtk(); }
+  AboutBoxXvfbTest() { pelterra::test_support::InitGtk(); }
 
   std::unique_ptr<FrmF2> Open() {
     auto about = std::make_unique<FrmF2>(shell_);
     about->signal_response().connect([this](int id) { response_ = id; });
     about->show();
-    EXPECT_TRUE(pelterra::testing::RunUntil([&] { return about->get_mapped(); }));
-    pelterra::testing::RunFor(std::chrono::milliseconds(50));
+    EXPECT_TRUE(pelterra::test_support::RunUntil([&] { return about->get_mapped(); }));
+    pelterra::test_support::RunFor(std::chrono::milliseconds(50));
     return about;
   }
 
-  RecordingShell shell_;
+  test_support::RecordingShell shell_;
   std::optional<int> response_;
 };
 
@@ -45,7 +46,7 @@ TEST_F(AboutBoxXvfbTest, ShowsItsTextsAtAFixedPlaceWhereverTheMainWindowIs) {
     EXPECT_EQ(about->get_title(), "About Pelterra");
     EXPECT_FALSE(about->get_resizable());
     EXPECT_EQ(about->lblTitle.get_text(), "Pelterra");
-    EXPECT_EQ(about->Label2.get_text(), "Version 2.3");
+    EXPECT_EQ(about->Label2.get_text(), std::string("Version ") + kVersion);
     EXPECT_EQ(about->Label1.get_text(), HostOfHomePage(HomePageUrl));
     EXPECT_EQ(about->cmdOK.get_label(), "O K");
     for (Gtk::Label* label :
@@ -64,7 +65,7 @@ TEST_F(AboutBoxXvfbTest, EnterAndEscapeCloseItAsOkDoes) {
   for (guint key : {GDK_KEY_Return, GDK_KEY_KP_Enter, GDK_KEY_Escape}) {
     response_.reset();
     auto about = Open();
-    pelterra::testing::PressKey(*about, key);
+    pelterra::test_support::PressKey(*about, key);
     EXPECT_EQ(response_, Gtk::RESPONSE_OK) << gdk_keyval_name(key);
   }
   response_.reset();
@@ -76,8 +77,8 @@ TEST_F(AboutBoxXvfbTest, EnterAndEscapeCloseItAsOkDoes) {
 TEST_F(AboutBoxXvfbTest, EveryClickOnTheLinkOpensTheHomePageAndTheBoxStaysOpen) {
   auto about = Open();
   for (int click = 0; click < 2; ++click) {
-    ASSERT_TRUE(pelterra::testing::ClickWithPointer(about->link_area));
-    ASSERT_TRUE(pelterra::testing::RunUntil(
+    ASSERT_TRUE(pelterra::test_support::ClickWithPointer(about->link_area));
+    ASSERT_TRUE(pelterra::test_support::RunUntil(
         [&] { return shell_.opened.size() == static_cast<std::size_t>(click + 1); }));
   }
   EXPECT_EQ(shell_.opened, (std::vector<std::string>{HomePageUrl, HomePageUrl}));

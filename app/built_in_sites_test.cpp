@@ -14,7 +14,7 @@ const std::filesystem::path kPlainDirectory = PELTERRA_SOURCE_DIR "/data/directo
 
 TEST(ShippedDirectoryTest, DecodesToThePlainList) {
   const auto plain = text::ReadWholeFile(kPlainDirectory);
-  ASSERT_TRUE(plain.has_value());
+  ASSERT_TRUE(plain.ok());
   // The plain list keeps LF line ends; each of its lines is one address.
   std::vector<std::string> addresses;
   std::string current;

@@ -4,12 +4,10 @@
 
 #include <cmath>
 
+#include "base/glib_ptr.h"
+
 namespace pelterra::app {
 namespace {
-
-struct GObjectUnref {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
 
 bool IsWebAddress(const char* uri) {
   return uri && (g_str_has_prefix(uri, "http://") || g_str_has_prefix(uri, "https://"));
@@ -18,9 +16,9 @@ bool IsWebAddress(const char* uri) {
 }  // namespace
 
 struct WebBrowser1::Impl {
-  WebKitWebView* view = nullptr;  // owned by `widget`
+  GObjectPtr<WebKitWebView> view;
   Gtk::Widget* widget = nullptr;
-  std::unique_ptr<GCancellable, GObjectUnref> cancellable{g_cancellable_new()};
+  GObjectPtr<GCancellable> cancellable{g_cancellable_new()};
   bool stop_pending = false;
 };
 
@@ -53,38 +51,36 @@ struct WebBrowser1Signals {
 WebBrowser1::WebBrowser1(Shell& shell) : impl_(std::make_unique<Impl>()), shell_(shell) {
   // The browser holds its own reference, so the view lives as long as the browser,
   // wherever it is placed.
-  impl_->view = WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new()));
-  impl_->widget = Glib::wrap(GTK_WIDGET(impl_->view));
+  impl_->view.reset(WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new())));
+  impl_->widget = Glib::wrap(GTK_WIDGET(impl_->view.get()));
 
-  WebKitSettings* settings = webkit_web_view_get_settings(impl_->view);
+  WebKitSettings* settings = webkit_web_view_get_settings(impl_->view.get());
   webkit_settings_set_hardware_acceleration_policy(settings,
                                                    WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
-  g_signal_connect(impl_->view, "load-changed", G_CALLBACK(WebBrowser1Signals::OnLoadChanged),
+  g_signal_connect(impl_->view.get(), "load-changed", G_CALLBACK(WebBrowser1Signals::OnLoadChanged),
                    this);
-  g_signal_connect(impl_->view, "notify::estimated-load-progress",
+  g_signal_connect(impl_->view.get(), "notify::estimated-load-progress",
                    G_CALLBACK(WebBrowser1Signals::OnProgress), this);
-  g_signal_connect(impl_->view, "create", G_CALLBACK(WebBrowser1Signals::OnCreate), this);
+  g_signal_connect(impl_->view.get(), "create", G_CALLBACK(WebBrowser1Signals::OnCreate), this);
 }
 
 WebBrowser1::~WebBrowser1() {
   g_cancellable_cancel(impl_->cancellable.get());
-  g_signal_handlers_disconnect_by_data(impl_->view, this);
-  g_object_unref(impl_->view);
+  g_signal_handlers_disconnect_by_data(impl_->view.get(), this);
 }
 
 void WebBrowser1::Navigate(const std::string& address) {
   const bool stop_first = impl_->stop_pending;
   impl_->stop_pending = false;
   if (address.empty()) return;
-  if (stop_first) webkit_web_view_stop_loading(impl_->view);
+  if (stop_first) webkit_web_view_stop_loading(impl_->view.get());
   if (g_path_is_absolute(address.c_str())) {
-    std::unique_ptr<gchar, decltype(&g_free)> uri(
-        g_filename_to_uri(address.c_str(), nullptr, nullptr), &g_free);
-    if (uri) webkit_web_view_load_uri(impl_->view, uri.get());
+    GCharPtr uri(g_filename_to_uri(address.c_str(), nullptr, nullptr));
+    if (uri) webkit_web_view_load_uri(impl_->view.get(), uri.get());
     return;
   }
-  webkit_web_view_load_uri(impl_->view, address.c_str());
+  webkit_web_view_load_uri(impl_->view.get(), address.c_str());
 }
 
 void WebBrowser1::Stop() { impl_->stop_pending = true; }
@@ -92,7 +88,7 @@ void WebBrowser1::Stop() { impl_->stop_pending = true; }
 Gtk::Widget& WebBrowser1::widget() { return *impl_->widget; }
 
 std::string WebBrowser1::CurrentAddress() const {
-  const char* uri = webkit_web_view_get_uri(impl_->view);
+  const char* uri = webkit_web_view_get_uri(impl_->view.get());
   return uri ? uri : "";
 }
 
@@ -106,7 +102,7 @@ void WebBrowser1::CallScript(const std::string& function_body,
   }
   auto* pending = new ScriptDone(std::move(done));
   webkit_web_view_call_async_javascript_function(
-      impl_->view, function_body.c_str(), static_cast<gssize>(function_body.size()),
+      impl_->view.get(), function_body.c_str(), static_cast<gssize>(function_body.size()),
       g_variant_builder_end(&builder), kScriptWorldName, nullptr, impl_->cancellable.get(),
       [](GObject* source, GAsyncResult* result, gpointer data) {
         std::unique_ptr<ScriptDone> callback(static_cast<ScriptDone*>(data));
@@ -119,10 +115,10 @@ void WebBrowser1::CallScript(const std::string& function_body,
           if (!cancelled) (*callback)(std::nullopt);
           return;
         }
-        std::unique_ptr<JSCValue, GObjectUnref> owned(value);
+        GObjectPtr<JSCValue> owned(value);
         std::optional<std::string> text;
         if (value && !jsc_value_is_undefined(value) && !jsc_value_is_null(value)) {
-          std::unique_ptr<char, decltype(&g_free)> converted(jsc_value_to_string(value), &g_free);
+          GCharPtr converted(jsc_value_to_string(value));
           if (converted) text = converted.get();
         }
         (*callback)(std::move(text));
@@ -131,7 +127,7 @@ void WebBrowser1::CallScript(const std::string& function_body,
 }
 
 void WebBrowser1::UseHttpProxy(const std::string& proxy_address) {
-  WebKitWebsiteDataManager* data = webkit_web_view_get_website_data_manager(impl_->view);
+  WebKitWebsiteDataManager* data = webkit_web_view_get_website_data_manager(impl_->view.get());
   if (proxy_address.empty()) {
     webkit_website_data_manager_set_network_proxy_settings(data, WEBKIT_NETWORK_PROXY_MODE_DEFAULT,
                                                            nullptr);

@@ -4,23 +4,14 @@
 #include <string_view>
 
 #include "autofill/fill_rules.h"
+#include "text/ascii.h"
 
 namespace pelterra::autofill {
 namespace {
 
-// `upper` is upper case; `text` is compared to it as if upper-cased too.
-bool EqualsAsUpperCase(std::string_view text, std::string_view upper) {
-  if (text.size() != upper.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != upper[i]) return false;
-  }
-  return true;
-}
-
 bool IsCandidate(std::string_view tag_name) {
-  return EqualsAsUpperCase(tag_name, "INPUT") || EqualsAsUpperCase(tag_name, "TEXTAREA");
+  return text::EqualsIgnoringAsciiCase(tag_name, "INPUT") ||
+         text::EqualsIgnoringAsciiCase(tag_name, "TEXTAREA");
 }
 
 }  // namespace
@@ -54,7 +45,7 @@ FillOutcome FillDocument(Document* document, const items::InfoItem& active_item)
       outcome.stop = FillStop::kNameUnreadable;
       return outcome;
     }
-    const std::string upper_name = UpperCaseAscii(*name);
+    const std::string upper_name = text::UpperCaseAscii(*name);
     for (const FillRule& rule : FillRules) {
       if (!rule.Matches(upper_name)) continue;
       if (!element->WriteValue(active_item[rule.slot])) {

@@ -13,15 +13,17 @@ namespace {
 
 using items::Field;
 using items::InfoItem;
-using testing::MemoryDocument;
-using testing::MemoryElement;
+using test_support::MemoryDocument;
+using test_support::MemoryElement;
 
 constexpr char kUntouched[] = "as the page had it";
 
 // Every slot holds a text that names it, so a field's end value tells which slot won.
 InfoItem NamedSlots() {
   InfoItem item;
-  for (int i = 0; i < items::kFieldCount; ++i) item.fields[i] = "slot " + std::to_string(i + 1);
+  for (items::Field field : items::kFields) {
+    item[field] = "slot " + std::to_string(static_cast<int>(field) + 1);
+  }
   return item;
 }
 

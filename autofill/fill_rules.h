@@ -4,13 +4,14 @@
 #include <array>
 #include <cstddef>
 #include <span>
-#include <string>
 #include <string_view>
 
 #include "items/info_item.h"
 
 namespace pelterra::autofill {
 
+// Written with MakeFillRule, which counts the keywords, so that a keyword added to a rule can
+// never be left out of its count.
 struct FillRule {
   static constexpr std::size_t kMaxKeywords = 5;
 
@@ -25,14 +26,16 @@ struct FillRule {
   bool Matches(std::string_view upper_name) const;
 };
 
+template <typename... Keywords>
+constexpr FillRule MakeFillRule(items::Field slot, Keywords... keywords) {
+  static_assert(sizeof...(keywords) >= 1 && sizeof...(keywords) <= FillRule::kMaxKeywords);
+  return FillRule{{std::string_view(keywords)...}, sizeof...(keywords), slot};
+}
+
 inline constexpr std::size_t kFillRuleCount = 19;
 
 // The rules in the order they are tried. Every matching rule writes in turn, so where several
 // match, the last one decides the value.
 extern const std::array<FillRule, kFillRuleCount> FillRules;
-
-// ASCII letters to upper case; every other byte (UTF-8 included) unchanged. The keywords are
-// ASCII, so this is all a match needs, and it does not depend on the locale.
-std::string UpperCaseAscii(std::string_view text);
 
 }  // namespace pelterra::autofill

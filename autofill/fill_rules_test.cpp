@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "text/ascii.h"
+
 namespace pelterra::autofill {
 namespace {
 
@@ -10,7 +16,7 @@ TEST(FillRulesTest, KeywordsAreUpperCaseSoThatUpperCasedNamesCanMatchThem) {
     ASSERT_FALSE(rule.Keywords().empty());
     for (std::string_view keyword : rule.Keywords()) {
       EXPECT_FALSE(keyword.empty());
-      EXPECT_EQ(UpperCaseAscii(keyword), keyword);
+      EXPECT_EQ(text::UpperCaseAscii(keyword), keyword);
     }
   }
 }
@@ -25,19 +31,42 @@ TEST(FillRulesTest, MatchIsASubstringSearchAnywhereInTheName) {
   EXPECT_FALSE(mail.Matches(""));
 }
 
-TEST(FillRulesTest, UpperCasingChangesOnlyAsciiLetters) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"", ""},
-      {"contact_name", "CONTACT_NAME"},
-      {"Site Name-2[]", "SITE NAME-2[]"},
-      {"stra\xC3\x9F"
-       "e",
-       "STRA\xC3\x9F"
-       "E"},                           // UTF-8 bytes pass through
-      {"\xC4\xB1tem", "\xC4\xB1TEM"},  // dotless i stays what it is
-      {std::string("a\0b", 3), std::string("A\0B", 3)},
+TEST(FillRulesTest, TableHoldsExactlyTheDesignedKeywordsInOrder) {
+  using items::Field;
+  const std::vector<std::pair<std::vector<std::string_view>, Field>> designed = {
+      {{"CONTACT_NAME", "CONTACT NAME", "NAME"}, Field::ContactName},
+      {{"TIT", "LINK_NAME", "SITE_NAME", "SITENAME", "LINKNAME"}, Field::Title},
+      {{"URL", "SITE_LINK"}, Field::Url},
+      {{"DES", "DSC", "CONT"}, Field::Description},
+      {{"MAIL"}, Field::ContactEmail},
+      {{"COMPANY"}, Field::CompanyName},
+      {{"COMPANY_URL"}, Field::CompanyUrl},
+      {{"PHONE"}, Field::Phone},
+      {{"FAX"}, Field::Fax},
+      {{"ADDRESS"}, Field::Address1},
+      {{"ADDRESS2"}, Field::Address2},
+      {{"CITY"}, Field::City},
+      {{"STATE"}, Field::State},
+      {{"PROV"}, Field::Province},
+      {{"COUNTRY"}, Field::Country},
+      {{"ZIP", "POSTCODE"}, Field::ZipCode},
+      {{"PROGRAM"}, Field::ProgramDetails},
+      {{"PASS"}, Field::Password},
+      {{"KEY"}, Field::Keywords},
   };
-  for (const auto& [text, upper] : cases) EXPECT_EQ(UpperCaseAscii(text), upper) << text;
+  ASSERT_EQ(FillRules.size(), designed.size());
+  for (std::size_t i = 0; i < designed.size(); ++i) {
+    const auto keywords = FillRules[i].Keywords();
+    EXPECT_EQ(std::vector<std::string_view>(keywords.begin(), keywords.end()), designed[i].first)
+        << "rule " << i + 1;
+    EXPECT_EQ(FillRules[i].slot, designed[i].second) << "rule " << i + 1;
+  }
+}
+
+TEST(FillRulesTest, EveryKeywordOfARuleIsCounted) {
+  constexpr FillRule rule = MakeFillRule(items::Field::Title, "A", "B", "C", "D", "E");
+  static_assert(rule.keyword_count == 5);
+  EXPECT_TRUE(rule.Matches("XEX"));
 }
 
 }  // namespace

@@ -10,10 +10,10 @@ namespace {
 
 void BM_FillDocument(benchmark::State& state) {
   const auto count = static_cast<std::size_t>(state.range(0));
-  testing::MemoryDocument document;
+  test_support::MemoryDocument document;
   document.KeepNoLog();
   for (MixElement& element : PageMix(count)) {
-    document.Add(testing::MemoryElement(std::move(element.tag_name), std::move(element.name)));
+    document.Add(test_support::MemoryElement(std::move(element.tag_name), std::move(element.name)));
   }
   const items::InfoItem item = SampleItem();
   for (auto _ : state) {

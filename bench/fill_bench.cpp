@@ -127,15 +127,15 @@ class Bench {
 };
 
 int Run() {
-  testing::InitGtk();
+  test_support::InitGtk();
   const std::vector<std::size_t> sizes = {1'000, 32'768, 100'000};
   std::map<std::string, std::string> pages;
   for (std::size_t size : sizes)
     pages["/page-" + std::to_string(size) + ".html"] = PageMixHtml(size);
-  testing::HttpServer server([&pages](const std::string& target) {
+  test_support::HttpServer server([&pages](const std::string& target) {
     const auto found = pages.find(target.substr(0, target.find('?')));
-    if (found == pages.end()) return testing::HttpResponse{404, "text/plain", "not found"};
-    return testing::HttpResponse{200, "text/html; charset=utf-8", found->second};
+    if (found == pages.end()) return test_support::HttpResponse{404, "text/plain", "not found"};
+    return test_support::HttpResponse{200, "text/html; charset=utf-8", found->second};
   });
   Bench bench;
   int load = 0;

@@ -53,8 +53,9 @@ constexpr std::array<std::string_view, 4> kSelectNames = {"country", "category",
 
 items::InfoItem SampleItem() {
   items::InfoItem item;
-  for (int i = 0; i < items::kFieldCount; ++i) {
-    item.fields[i] = "value of field " + std::to_string(i + 1) + " as the user typed it";
+  for (items::Field field : items::kFields) {
+    item[field] =
+        "value of field " + std::to_string(static_cast<int>(field) + 1) + " as the user typed it";
   }
   return item;
 }

@@ -5,12 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+
+#include "text/file_io.h"
 
 namespace pelterra::items {
 namespace {
-
-std::string SystemError(int error) { return std::strerror(error); }
 
 // Closes the descriptor and, unless released, removes the temporary file.
 class TemporaryFile {
@@ -54,23 +53,22 @@ void SyncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-std::optional<std::string> WriteFileAtomically(const std::filesystem::path& target,
-                                               std::string_view bytes) {
+Status WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
   const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
   // The name ends in neither ".txt" nor anything a listing of items would take for an item.
   TemporaryFile temporary((folder / ".pelterra-write-XXXXXX").string());
-  if (temporary.fd() < 0) return SystemError(errno);
+  if (temporary.fd() < 0) return text::IoError();
 
   struct stat existing;
   if (stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
     fchmod(temporary.fd(), existing.st_mode & 07777);
   }
-  if (!WriteAll(temporary.fd(), bytes)) return SystemError(errno);
-  if (fsync(temporary.fd()) != 0) return SystemError(errno);
-  if (rename(temporary.path().c_str(), target.c_str()) != 0) return SystemError(errno);
+  if (!WriteAll(temporary.fd(), bytes)) return text::IoError();
+  if (fsync(temporary.fd()) != 0) return text::IoError();
+  if (rename(temporary.path().c_str(), target.c_str()) != 0) return text::IoError();
   temporary.Keep();
   SyncFolder(folder);
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace pelterra::items

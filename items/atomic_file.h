@@ -2,18 +2,17 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
-#include <string>
 #include <string_view>
+
+#include "base/result.h"
 
 namespace pelterra::items {
 
 // Writes `bytes` to a new temporary file in the target's folder, flushes it to disk and renames
 // it over `target`, then flushes the folder. On any failure the temporary file is removed and
 // the target keeps its old content (or stays absent). A replaced file keeps its permissions; a
-// new one is readable and writable by its owner only. Nothing on success, the reason otherwise
-// (the system's error text).
-std::optional<std::string> WriteFileAtomically(const std::filesystem::path& target,
-                                               std::string_view bytes);
+// new one is readable and writable by its owner only. A kIo error with the system's text on
+// failure.
+Status WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes);
 
 }  // namespace pelterra::items

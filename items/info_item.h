@@ -32,11 +32,32 @@ enum class Field : int {
 
 inline constexpr int kFieldCount = 19;
 
-struct InfoItem {
-  std::array<std::string, kFieldCount> fields;
+// Every field, in order: `for (Field field : kFields)`.
+inline constexpr std::array<Field, kFieldCount> kFields = [] {
+  std::array<Field, kFieldCount> fields{};
+  for (int i = 0; i < kFieldCount; ++i) fields[i] = static_cast<Field>(i);
+  return fields;
+}();
 
-  std::string& operator[](Field f) { return fields[static_cast<int>(f)]; }
-  const std::string& operator[](Field f) const { return fields[static_cast<int>(f)]; }
+// One T for each field, indexed by the field.
+template <typename T>
+struct ByField {
+  std::array<T, kFieldCount> values{};
+
+  T& operator[](Field f) { return values[static_cast<int>(f)]; }
+  const T& operator[](Field f) const { return values[static_cast<int>(f)]; }
+  auto begin() { return values.begin(); }
+  auto end() { return values.end(); }
+  auto begin() const { return values.begin(); }
+  auto end() const { return values.end(); }
+  bool operator==(const ByField&) const = default;
+};
+
+struct InfoItem {
+  ByField<std::string> fields;
+
+  std::string& operator[](Field f) { return fields[f]; }
+  const std::string& operator[](Field f) const { return fields[f]; }
   bool operator==(const InfoItem&) const = default;
 };
 

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "items/info_item.h"
 #include "items/item_file.h"
@@ -11,11 +13,16 @@
 
 namespace pelterra::items {
 
+// What an activation could not take from the item, so that the caller can tell the user.
+struct Activation {
+  std::vector<Field> absent_fields;     // fields the file lacks: their slots keep their text
+  std::optional<Error> password_error;  // the stored password could not be opened
+};
+
 // Reads the item `name` from `item_folder` and copies each present field into its slot of
-// `active`; a slot whose field is absent keeps its text. A file that cannot be opened changes no
-// slot. Returns what kept the password from being read, if anything, so that the caller can
-// tell the user.
-PasswordProblem ActivateItem(const std::filesystem::path& item_folder, std::string_view name,
-                             InfoItem& active, SecretStore& store);
+// `active`; a slot whose field is absent keeps its text. When the file cannot be read no slot
+// changes and the error is returned.
+Result<Activation> ActivateItem(const std::filesystem::path& item_folder, std::string_view name,
+                                InfoItem& active, SecretStore& store);
 
 }  // namespace pelterra::items

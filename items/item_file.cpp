@@ -11,8 +11,6 @@
 namespace pelterra::items {
 namespace {
 
-constexpr int kPasswordIndex = static_cast<int>(Field::Password);
-
 bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 // The raw text without its first and last character, or nothing when it has fewer than two.
@@ -33,12 +31,12 @@ bool FitsOnOneValueLine(std::string_view text) {
 
 }  // namespace
 
-std::string FormatItemText(const std::array<std::string, kFieldCount>& stored) {
+std::string FormatItemText(const ByField<std::string>& stored) {
   std::string out;
   std::size_t size = 0;
-  for (const std::string& text : stored) size += text.size() + 14;
+  for (const std::string& text : stored.values) size += text.size() + kFieldFrameBytes;
   out.reserve(size);
-  for (const std::string& text : stored) {
+  for (const std::string& text : stored.values) {
     out += "\"{\"\r\n\"";
     out += text;
     out += "\"\r\n\"}\"\r\n";
@@ -65,71 +63,61 @@ StoredFields ParseItemText(std::string_view bytes) {
     }
   }
   StoredFields fields;
-  for (int i = 0; i < kFieldCount; ++i) {
-    if (raw[i]) fields[i] = StripOuterCharacters(*raw[i]);
+  for (Field field : kFields) {
+    if (const auto& text = raw[static_cast<int>(field)])
+      fields[field] = StripOuterCharacters(*text);
   }
   return fields;
 }
 
-ItemRead ReadItemFile(const std::filesystem::path& item_folder, std::string_view name,
-                      SecretStore& store) {
-  ItemRead read;
+Result<ItemRead> ReadItemFile(const std::filesystem::path& item_folder, std::string_view name,
+                              SecretStore& store) {
   const auto path = ItemFilePath(item_folder, name);
-  if (!path) return read;
+  if (!path)
+    return Error{ErrorKind::kInvalidName, "the name does not name a file in the item folder"};
   const auto bytes = text::ReadWholeFile(*path);
-  if (!bytes) return read;
+  if (!bytes) return bytes.error();
   const StoredFields stored = ParseItemText(*bytes);
-  for (int i = 0; i < kFieldCount; ++i) {
-    if (stored[i] && i != kPasswordIndex) read.fields[i] = DecodeValue(*stored[i]);
+  ItemRead read;
+  for (Field field : kFields) {
+    if (stored[field] && field != Field::Password) read.fields[field] = DecodeValue(*stored[field]);
   }
-  if (const auto& password = stored[kPasswordIndex]) {
-    UnprotectResult plain = UnprotectPassword(*password, store);
-    switch (plain.status) {
-      case UnprotectStatus::kPlain:
-      case UnprotectStatus::kDecrypted:
-        read.fields[kPasswordIndex] = std::move(plain.password);
-        break;
-      case UnprotectStatus::kUndecryptable:
-        read.password_problem = PasswordProblem::kUndecryptable;
-        break;
-      case UnprotectStatus::kStoreUnavailable:
-        read.password_problem = PasswordProblem::kStoreUnavailable;
-        break;
-    }
-    if (read.password_problem != PasswordProblem::kNone && FitsOnOneValueLine(*password)) {
-      read.unopened_password = *password;
+  if (const auto& password = stored[Field::Password]) {
+    Result<std::string> plain = UnprotectPassword(*password, store);
+    if (plain) {
+      read.fields[Field::Password] = std::move(*plain);
+    } else {
+      read.password_error = plain.error();
+      if (FitsOnOneValueLine(*password)) read.unopened_password = *password;
     }
   }
   return read;
 }
 
-WriteResult WriteItemFile(const std::filesystem::path& item_folder, std::string_view name,
-                          const InfoItem& item, SecretStore& store, const WriteOptions& options) {
-  if (CheckItemName(name) != NameProblem::kNone) return {WriteStatus::kInvalidName, {}};
-  for (const std::string& value : item.fields) {
+Status WriteItemFile(const std::filesystem::path& item_folder, std::string_view name,
+                     const InfoItem& item, SecretStore& store, const WriteOptions& options) {
+  if (CheckItemName(name) != NameProblem::kNone) {
+    return Error{ErrorKind::kInvalidName, "the title cannot name a file in the item folder"};
+  }
+  for (const std::string& value : item.fields.values) {
     if (!text::IsValidUtf8(value)) {
-      return {WriteStatus::kCannotWrite, "a field holds text that is not valid UTF-8"};
+      return Error{ErrorKind::kInvalidData, "a field holds text that is not valid UTF-8"};
     }
   }
 
-  std::array<std::string, kFieldCount> stored;
+  ByField<std::string> stored;
   const auto& kept = options.kept_protected_password;
   if (kept && IsProtected(*kept) && FitsOnOneValueLine(*kept)) {
-    stored[kPasswordIndex] = *kept;
+    stored[Field::Password] = *kept;
   } else {
-    ProtectResult password = ProtectPassword(item[Field::Password], store);
-    if (!password.ok) return {WriteStatus::kNoSecretStore, std::move(password.error)};
-    stored[kPasswordIndex] = std::move(password.protected_text);
+    Result<std::string> password = ProtectPassword(item[Field::Password], store);
+    if (!password) return password.error();
+    stored[Field::Password] = std::move(*password);
   }
-  for (int i = 0; i < kFieldCount; ++i) {
-    if (i != kPasswordIndex) stored[i] = EncodeValue(item.fields[i]);
+  for (Field field : kFields) {
+    if (field != Field::Password) stored[field] = EncodeValue(item[field]);
   }
-
-  const auto path = ItemFilePath(item_folder, name);
-  if (auto error = WriteFileAtomically(*path, FormatItemText(stored))) {
-    return {WriteStatus::kCannotWrite, std::move(*error)};
-  }
-  return {};
+  return WriteFileAtomically(*ItemFilePath(item_folder, name), FormatItemText(stored));
 }
 
 }  // namespace pelterra::items

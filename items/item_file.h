@@ -8,12 +8,13 @@
 // (password_vault.h).
 #pragma once
 
-#include <array>
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
 #include "items/info_item.h"
 #include "items/secret_store.h"
 
@@ -21,10 +22,15 @@ namespace pelterra::items {
 
 // The 19 field texts as they stand between the quotes of an item file (values encoded, the
 // password in its stored form), each present or absent.
-using StoredFields = std::array<std::optional<std::string>, kFieldCount>;
+using StoredFields = ByField<std::optional<std::string>>;
+
+// Around each value the file holds its opening line, the value's two quotes and its closing
+// line: 14 bytes, so that an item of 19 empty fields takes 266.
+inline constexpr std::size_t kFieldFrameBytes = 14;
+inline constexpr std::size_t kEmptyItemFileBytes = kFieldCount * kFieldFrameBytes;
 
 // The file's bytes for 19 stored texts. Each text must hold no brace and no lone CR.
-std::string FormatItemText(const std::array<std::string, kFieldCount>& stored);
+std::string FormatItemText(const ByField<std::string>& stored);
 
 // The reading rule over a file's bytes. Lines end at CR LF or a lone CR. A line holding a left
 // brace anywhere is an opening line: it empties the buffer and restarts the line count. Else a
@@ -36,38 +42,21 @@ std::string FormatItemText(const std::array<std::string, kFieldCount>& stored);
 // decoded text, so a hand-made file loses whole characters, never parts of one.
 StoredFields ParseItemText(std::string_view bytes);
 
-enum class PasswordProblem {
-  kNone,
-  kUndecryptable,    // protected, but no key in the user's store opens it
-  kStoreUnavailable  // protected, and the secret store cannot be reached
-};
-
 struct ItemRead {
-  // Field 18 in plain form; absent when its protected form could not be opened.
-  std::array<std::optional<std::string>, kFieldCount> fields;
-  PasswordProblem password_problem = PasswordProblem::kNone;
+  // The password in plain form; absent when its protected form could not be opened.
+  ByField<std::optional<std::string>> fields;
+  // Why the stored password could not be opened (kUndecryptable, or the secret store's error),
+  // so that the caller can tell the user.
+  std::optional<Error> password_error;
   // The stored protected password that could not be opened, so that a rewrite that leaves the
   // password alone can keep it (WriteOptions).
   std::optional<std::string> unopened_password;
 };
 
-// Reads the item `name` from `item_folder` (the file ItemFilePath names). A file that cannot
-// be opened, or a name that names no file in the folder, gives 19 absent fields.
-ItemRead ReadItemFile(const std::filesystem::path& item_folder, std::string_view name,
-                      SecretStore& store);
-
-enum class WriteStatus {
-  kWritten,
-  kInvalidName,    // the title cannot name a file in the item folder (CheckItemName)
-  kNoSecretStore,  // a password was to be protected and the secret store cannot be reached
-  kCannotWrite     // the file could not be written; `detail` says why
-};
-
-struct WriteResult {
-  WriteStatus status = WriteStatus::kWritten;
-  std::string detail;
-  bool ok() const { return status == WriteStatus::kWritten; }
-};
+// Reads the item `name` from `item_folder` (the file ItemFilePath names). An error when the file
+// cannot be read (kIo) or the name names no file in the folder (kInvalidName).
+Result<ItemRead> ReadItemFile(const std::filesystem::path& item_folder, std::string_view name,
+                              SecretStore& store);
 
 struct WriteOptions {
   // Written as field 18 as it is, in place of the item's Password: a protected password read
@@ -78,9 +67,9 @@ struct WriteOptions {
 
 // Writes the item as the file of `name` in `item_folder`, replacing an existing one atomically:
 // on any failure the old file is left as it was and no password is ever written in the clear.
-// Values must be UTF-8.
-WriteResult WriteItemFile(const std::filesystem::path& item_folder, std::string_view name,
-                          const InfoItem& item, SecretStore& store,
-                          const WriteOptions& options = {});
+// Errors: kInvalidName (CheckItemName), kInvalidData (a value that is not UTF-8), the secret
+// store's error when a password was to be protected and the store cannot serve, kIo.
+Status WriteItemFile(const std::filesystem::path& item_folder, std::string_view name,
+                     const InfoItem& item, SecretStore& store, const WriteOptions& options = {});
 
 }  // namespace pelterra::items

@@ -9,15 +9,15 @@
 
 #include "items/item_folder.h"
 #include "items/password_vault.h"
-#include "items/testing/memory_secret_store.h"
 #include "items/value_codec.h"
+#include "tests/support/memory_secret_store.h"
 #include "tests/support/temp_folder.h"
 
 namespace pelterra::items {
 namespace {
 
-using testing::MemorySecretStore;
-using Fields = std::array<std::optional<std::string>, kFieldCount>;
+using test_support::MemorySecretStore;
+using Fields = StoredFields;
 
 constexpr char kOpening[] = "\"{\"\r\n";
 constexpr char kClosing[] = "\"}\"\r\n";
@@ -36,14 +36,14 @@ std::string NumberedFile(int count) {
 
 Fields NumberedFields(int count) {
   Fields fields;
-  for (int k = 1; k <= count && k <= kFieldCount; ++k) fields[k - 1] = std::to_string(k);
+  for (int k = 1; k <= count && k <= kFieldCount; ++k) fields.values[k - 1] = std::to_string(k);
   return fields;
 }
 
 // The 19 fields of NumberedFile(19) with field `k` (from 1) replaced.
 Fields NumberedWith(int k, std::optional<std::string> value) {
   Fields fields = NumberedFields(kFieldCount);
-  fields[k - 1] = std::move(value);
+  fields.values[k - 1] = std::move(value);
   return fields;
 }
 
@@ -60,20 +60,20 @@ InfoItem NewItem() {
 }
 
 TEST(ItemFileTest, WritesTheExactBytes) {
-  testing::TempFolder folder;
+  test_support::TempFolder folder;
   MemorySecretStore store;
 
   ASSERT_TRUE(WriteItemFile(folder.path(), "empty", InfoItem{}, store).ok());
   std::string empty_file;
   for (int k = 0; k < kFieldCount; ++k) empty_file += "\"{\"\r\n\"\"\r\n\"}\"\r\n";
   EXPECT_EQ(folder.Read("empty.txt"), empty_file);
-  EXPECT_EQ(empty_file.size(), 266u);
+  EXPECT_EQ(empty_file.size(), kEmptyItemFileBytes);
 
   ASSERT_TRUE(WriteItemFile(folder.path(), "", NewItem(), store).ok());
   std::string new_file;
   for (int k = 1; k <= kFieldCount; ++k) new_file += FieldText(k == 2 || k == 7 ? "http://" : "");
   EXPECT_EQ(folder.Read(".txt"), new_file);
-  EXPECT_EQ(new_file.size(), 280u);
+  EXPECT_EQ(new_file.size(), kEmptyItemFileBytes + 2 * std::string("http://").size());
 
   InfoItem two_lines;
   two_lines[Field::Description] = "a\r\nb";
@@ -158,49 +158,55 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ReadingCase>& info) { return std::string(info.param.name); });
 
 TEST(ItemFileTest, ReadsThroughTheFileAndTakesAnUnmarkedPasswordAsPlain) {
-  testing::TempFolder folder;
+  test_support::TempFolder folder;
   MemorySecretStore store;
   std::string file = NumberedFile(19);
   file.replace(file.find("\"18\""), 4, "\"old secret\"");
   folder.Write("Shop.txt", file);
 
-  const ItemRead read = ReadItemFile(folder.path(), "Shop", store);
-  EXPECT_EQ(read.fields, NumberedWith(18, "old secret"));
-  EXPECT_EQ(read.password_problem, PasswordProblem::kNone);
+  const auto read = ReadItemFile(folder.path(), "Shop", store);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->fields, NumberedWith(18, "old secret"));
+  EXPECT_FALSE(read->password_error);
 }
 
-TEST(ItemFileTest, MissingFileOrOutsideNameGivesNineteenAbsentFields) {
-  testing::TempFolder folder;
+TEST(ItemFileTest, MissingFileOrOutsideNameIsAnError) {
+  test_support::TempFolder folder;
   MemorySecretStore store;
   std::filesystem::create_directory(folder.path() / "Info");
   folder.Write("outside.txt", NumberedFile(19));
-  EXPECT_EQ(ReadItemFile(folder.path() / "Info", "gone", store).fields, Fields{});
-  EXPECT_EQ(ReadItemFile(folder.path() / "Info", "../outside", store).fields, Fields{});
+  const auto gone = ReadItemFile(folder.path() / "Info", "gone", store);
+  ASSERT_FALSE(gone);
+  EXPECT_EQ(gone.error().kind, ErrorKind::kIo);
+  const auto outside = ReadItemFile(folder.path() / "Info", "../outside", store);
+  ASSERT_FALSE(outside);
+  EXPECT_EQ(outside.error().kind, ErrorKind::kInvalidName);
 }
 
 TEST(ItemFileTest, UpperCaseExtensionIsReadAndRewrittenUnderTheSameName) {
-  testing::TempFolder folder;
+  test_support::TempFolder folder;
   MemorySecretStore store;
   folder.Write("Shop.TXT", NumberedFile(19));
-  EXPECT_EQ(ReadItemFile(folder.path(), "Shop", store).fields, NumberedFields(19));
+  EXPECT_EQ(ReadItemFile(folder.path(), "Shop", store)->fields, NumberedFields(19));
 
   ASSERT_TRUE(WriteItemFile(folder.path(), "Shop", NewItem(), store).ok());
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "Shop.txt"));
-  EXPECT_EQ(folder.Read("Shop.TXT").size(), 280u);
+  EXPECT_EQ(folder.Read("Shop.TXT").size(),
+            kEmptyItemFileBytes + 2 * std::string("http://").size());
 }
 
 TEST(ItemFileTest, RefusesTitlesThatCannotNameAFileInTheFolder) {
-  testing::TempFolder folder;
+  test_support::TempFolder folder;
   MemorySecretStore store;
   for (const std::string& title : std::vector<std::string>{"a/b", "/", {"a\0b", 3}, ".", ".."}) {
-    EXPECT_EQ(WriteItemFile(folder.path(), title, NewItem(), store).status,
-              WriteStatus::kInvalidName)
-        << title;
+    const Status written = WriteItemFile(folder.path(), title, NewItem(), store);
+    ASSERT_FALSE(written) << title;
+    EXPECT_EQ(written.error().kind, ErrorKind::kInvalidName) << title;
   }
   EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
   for (const std::string& title : std::vector<std::string>{"", "...", " ", "a:b", "*?", "a\\b"}) {
     EXPECT_TRUE(WriteItemFile(folder.path(), title, NewItem(), store).ok()) << title;
-    EXPECT_EQ(ReadItemFile(folder.path(), title, store).fields[1], "http://") << title;
+    EXPECT_EQ(ReadItemFile(folder.path(), title, store)->fields[Field::Url], "http://") << title;
   }
 }
 
@@ -238,22 +244,24 @@ std::string RandomValue(std::mt19937& random) {
 TEST(ItemFileTest, EveryValueReadsBackAsWritten) {
   std::mt19937 random(20240611);
   for (int round = 0; round < 20000; ++round) {
-    std::array<std::string, kFieldCount> values;
-    std::array<std::string, kFieldCount> stored;
-    for (int i = 0; i < kFieldCount; ++i) {
-      values[i] = RandomValue(random);
-      stored[i] = EncodeValue(values[i]);
+    ByField<std::string> values;
+    ByField<std::string> stored;
+    for (Field field : kFields) {
+      values[field] = RandomValue(random);
+      stored[field] = EncodeValue(values[field]);
     }
     const Fields read = ParseItemText(FormatItemText(stored));
-    for (int i = 0; i < kFieldCount; ++i) {
-      ASSERT_TRUE(read[i].has_value()) << "round " << round << " field " << i + 1;
-      ASSERT_EQ(DecodeValue(*read[i]), values[i]) << "round " << round << " field " << i + 1;
+    for (Field field : kFields) {
+      const int number = static_cast<int>(field) + 1;
+      ASSERT_TRUE(read[field].has_value()) << "round " << round << " field " << number;
+      ASSERT_EQ(DecodeValue(*read[field]), values[field])
+          << "round " << round << " field " << number;
     }
   }
 }
 
 TEST(ItemFileTest, EveryItemReadsBackThroughItsFile) {
-  testing::TempFolder folder;
+  test_support::TempFolder folder;
   MemorySecretStore store;
   std::mt19937 random(7);
   for (int round = 0; round < 150; ++round) {
@@ -261,9 +269,11 @@ TEST(ItemFileTest, EveryItemReadsBackThroughItsFile) {
     for (std::string& value : item.fields) value = RandomValue(random);
     const std::string name = "item " + std::to_string(round % 3);
     ASSERT_TRUE(WriteItemFile(folder.path(), name, item, store).ok()) << round;
-    const ItemRead read = ReadItemFile(folder.path(), name, store);
-    for (int i = 0; i < kFieldCount; ++i) {
-      ASSERT_EQ(read.fields[i], item.fields[i]) << "round " << round << " field " << i + 1;
+    const auto read = ReadItemFile(folder.path(), name, store);
+    ASSERT_TRUE(read) << round;
+    for (Field field : kFields) {
+      ASSERT_EQ(read->fields[field], item[field])
+          << "round " << round << " field " << static_cast<int>(field) + 1;
     }
   }
 }
@@ -279,7 +289,7 @@ TEST(ItemFileTest, BracesAndLoneCrAreTheOnlyCharactersEscaped) {
 }
 
 TEST(ItemFileTest, FailedWriteLeavesTheOldItemIntact) {
-  testing::TempFolder folder;
+  test_support::TempFolder folder;
   MemorySecretStore store;
   ASSERT_TRUE(WriteItemFile(folder.path(), "Shop", NewItem(), store).ok());
   const std::string old_file = folder.Read("Shop.txt");
@@ -293,12 +303,13 @@ TEST(ItemFileTest, FailedWriteLeavesTheOldItemIntact) {
   rlimit limited = saved;
   limited.rlim_cur = 4096;
   setrlimit(RLIMIT_FSIZE, &limited);
-  const WriteResult result = WriteItemFile(folder.path(), "Shop", big, store);
+  const Status result = WriteItemFile(folder.path(), "Shop", big, store);
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, old_handler);
 
-  EXPECT_EQ(result.status, WriteStatus::kCannotWrite);
-  EXPECT_FALSE(result.detail.empty());
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().kind, ErrorKind::kIo);
+  EXPECT_FALSE(result.error().message.empty());
   EXPECT_EQ(folder.Read("Shop.txt"), old_file);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
                           std::filesystem::directory_iterator()),
@@ -307,20 +318,22 @@ TEST(ItemFileTest, FailedWriteLeavesTheOldItemIntact) {
 }
 
 TEST(ItemFileTest, MissingFolderOrUnreplaceableTargetIsReported) {
-  testing::TempFolder folder;
+  test_support::TempFolder folder;
   MemorySecretStore store;
-  EXPECT_EQ(WriteItemFile(folder.path() / "Info", "Shop", NewItem(), store).status,
-            WriteStatus::kCannotWrite);
+  const Status no_folder = WriteItemFile(folder.path() / "Info", "Shop", NewItem(), store);
+  ASSERT_FALSE(no_folder);
+  EXPECT_EQ(no_folder.error().kind, ErrorKind::kIo);
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "Info"));
 
   std::filesystem::create_directory(folder.path() / "Shop.txt");
-  EXPECT_EQ(WriteItemFile(folder.path(), "Shop", NewItem(), store).status,
-            WriteStatus::kCannotWrite);
+  const Status folder_in_place = WriteItemFile(folder.path(), "Shop", NewItem(), store);
+  ASSERT_FALSE(folder_in_place);
+  EXPECT_EQ(folder_in_place.error().kind, ErrorKind::kIo);
   EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "Shop.txt"));
 }
 
 TEST(ItemFileTest, PasswordIsNeverWrittenInTheClear) {
-  testing::TempFolder folder;
+  test_support::TempFolder folder;
   MemorySecretStore store;
   ASSERT_TRUE(WriteItemFile(folder.path(), "Shop", NewItem(), store).ok());
   const std::string old_file = folder.Read("Shop.txt");
@@ -328,28 +341,30 @@ TEST(ItemFileTest, PasswordIsNeverWrittenInTheClear) {
   InfoItem item = NewItem();
   item[Field::Password] = "hunter2 {x}";
   store.reachable = false;
-  const WriteResult refused = WriteItemFile(folder.path(), "Shop", item, store);
-  EXPECT_EQ(refused.status, WriteStatus::kNoSecretStore);
+  const Status refused = WriteItemFile(folder.path(), "Shop", item, store);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().kind, ErrorKind::kNoSecretStore);
   EXPECT_EQ(folder.Read("Shop.txt"), old_file);
 
   store.reachable = true;
   ASSERT_TRUE(WriteItemFile(folder.path(), "Shop", item, store).ok());
   const std::string file = folder.Read("Shop.txt");
   EXPECT_EQ(file.find("hunter2"), std::string::npos);
-  EXPECT_EQ(ReadItemFile(folder.path(), "Shop", store).fields[17], "hunter2 {x}");
+  EXPECT_EQ(ReadItemFile(folder.path(), "Shop", store)->fields[Field::Password], "hunter2 {x}");
 }
 
 TEST(ItemFileTest, UnopenedPasswordIsReportedAndCanBeKeptOnRewrite) {
-  testing::TempFolder folder;
+  test_support::TempFolder folder;
   MemorySecretStore store;
   InfoItem item = NewItem();
   item[Field::Password] = "secret";
   ASSERT_TRUE(WriteItemFile(folder.path(), "Shop", item, store).ok());
 
   store.reachable = false;
-  ItemRead read = ReadItemFile(folder.path(), "Shop", store);
-  EXPECT_EQ(read.password_problem, PasswordProblem::kStoreUnavailable);
-  EXPECT_FALSE(read.fields[17].has_value());
+  ItemRead read = *ReadItemFile(folder.path(), "Shop", store);
+  ASSERT_TRUE(read.password_error);
+  EXPECT_EQ(read.password_error->kind, ErrorKind::kNoSecretStore);
+  EXPECT_FALSE(read.fields[Field::Password].has_value());
   ASSERT_TRUE(read.unopened_password.has_value());
 
   // A rewrite that leaves the password alone keeps it without the store.
@@ -357,15 +372,16 @@ TEST(ItemFileTest, UnopenedPasswordIsReportedAndCanBeKeptOnRewrite) {
   edited[Field::Phone] = "555";
   ASSERT_TRUE(WriteItemFile(folder.path(), "Shop", edited, store, {read.unopened_password}).ok());
   store.reachable = true;
-  read = ReadItemFile(folder.path(), "Shop", store);
-  EXPECT_EQ(read.fields[17], "secret");
-  EXPECT_EQ(read.fields[7], "555");
+  read = *ReadItemFile(folder.path(), "Shop", store);
+  EXPECT_EQ(read.fields[Field::Password], "secret");
+  EXPECT_EQ(read.fields[Field::Phone], "555");
 
   MemorySecretStore other_user;
-  read = ReadItemFile(folder.path(), "Shop", other_user);
-  EXPECT_EQ(read.password_problem, PasswordProblem::kUndecryptable);
-  EXPECT_FALSE(read.fields[17].has_value());
-  EXPECT_EQ(read.fields[7], "555");
+  read = *ReadItemFile(folder.path(), "Shop", other_user);
+  ASSERT_TRUE(read.password_error);
+  EXPECT_EQ(read.password_error->kind, ErrorKind::kUndecryptable);
+  EXPECT_FALSE(read.fields[Field::Password].has_value());
+  EXPECT_EQ(read.fields[Field::Phone], "555");
 }
 
 }  // namespace

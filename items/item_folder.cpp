@@ -4,27 +4,20 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
+#include "text/ascii.h"
 #include "text/encoding.h"
+#include "text/file_io.h"
 
 namespace pelterra::items {
 namespace {
 
 namespace fs = std::filesystem;
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return AsciiLower(x) == AsciiLower(y);
-         });
-}
-
 bool HasItemExtension(std::string_view file_name) {
   constexpr std::string_view ext = kItemFileExtension;
   return file_name.size() >= ext.size() &&
-         EqualsIgnoringAsciiCase(file_name.substr(file_name.size() - ext.size()), ext);
+         text::EqualsIgnoringAsciiCase(file_name.substr(file_name.size() - ext.size()), ext);
 }
 
 // A name that stays one file name inside the folder once ".txt" is added.
@@ -39,7 +32,7 @@ bool IsRegularFile(const fs::path& path) {
 
 // Case-insensitive order, ties broken by the exact bytes so that the order is stable.
 bool ListingOrder(const std::string& a, const std::string& b) {
-  const auto lower_less = [](char x, char y) { return AsciiLower(x) < AsciiLower(y); };
+  const auto lower_less = [](char x, char y) { return text::AsciiLower(x) < text::AsciiLower(y); };
   if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), lower_less)) {
     return true;
   }
@@ -101,13 +94,12 @@ std::vector<std::string> ListItemNames(const fs::path& item_folder) {
   return names;
 }
 
-std::optional<std::string> RemoveItemFile(const fs::path& item_folder, std::string_view name) {
+Status RemoveItemFile(const fs::path& item_folder, std::string_view name) {
   const auto path = ItemFilePath(item_folder, name);
-  if (!path) return std::string("the name does not name a file in the item folder");
-  if (unlink(path->c_str()) != 0 && errno != ENOENT) {
-    return std::string(std::strerror(errno));
-  }
-  return std::nullopt;
+  if (!path)
+    return Error{ErrorKind::kInvalidName, "the name does not name a file in the item folder"};
+  if (unlink(path->c_str()) != 0 && errno != ENOENT) return text::IoError();
+  return {};
 }
 
 std::optional<std::size_t> PreselectedPosition(const std::vector<std::string>& names,

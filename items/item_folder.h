@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
+
 namespace pelterra::items {
 
 inline constexpr char kItemFolderName[] = "Info";
@@ -45,10 +47,8 @@ bool ItemExists(const std::filesystem::path& item_folder, std::string_view name)
 std::vector<std::string> ListItemNames(const std::filesystem::path& item_folder);
 
 // Removes exactly the file of the item `name` (ItemFilePath). A file that is already gone is no
-// error.
-// Nothing on success, the system's error text otherwise.
-std::optional<std::string> RemoveItemFile(const std::filesystem::path& item_folder,
-                                          std::string_view name);
+// error; a kInvalidName or kIo error when the file is still there.
+Status RemoveItemFile(const std::filesystem::path& item_folder, std::string_view name);
 
 // The position to preselect when the Items dialog opens: the first name that contains
 // `active_title` (exact characters); an empty title is found in every name that is not itself

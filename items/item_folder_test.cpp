@@ -12,7 +12,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(ItemFolderTest, ListsItemFilesByNameWithoutRegardToCase) {
-  testing::TempFolder folder;
+  test_support::TempFolder folder;
   for (const char* file : {"shop.txt", "Best Shop.TXT", ".txt", "apple.Txt", "notes.md", "txt",
                            "a.txt.bak", ".pelterra-write-abc123"}) {
     folder.Write(file, "");
@@ -24,7 +24,7 @@ TEST(ItemFolderTest, ListsItemFilesByNameWithoutRegardToCase) {
 }
 
 TEST(ItemFolderTest, ListsAllFilesBeyondFiveHundredAndOne) {
-  testing::TempFolder folder;
+  test_support::TempFolder folder;
   for (int i = 0; i < 620; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "item%04d.txt", i);
@@ -37,18 +37,18 @@ TEST(ItemFolderTest, ListsAllFilesBeyondFiveHundredAndOne) {
 }
 
 TEST(ItemFolderTest, RemovesExactlyTheOneFileNamedLiterally) {
-  testing::TempFolder folder;
+  test_support::TempFolder folder;
   for (const char* file : {"*.txt", "a.txt", "[a].txt", "b.TXT"}) folder.Write(file, "x");
-  EXPECT_EQ(RemoveItemFile(folder.path(), "*"), std::nullopt);
-  EXPECT_EQ(RemoveItemFile(folder.path(), "[a]"), std::nullopt);
-  EXPECT_EQ(RemoveItemFile(folder.path(), "b"), std::nullopt);
-  EXPECT_EQ(RemoveItemFile(folder.path(), "already gone"), std::nullopt);
+  EXPECT_TRUE(RemoveItemFile(folder.path(), "*").ok());
+  EXPECT_TRUE(RemoveItemFile(folder.path(), "[a]").ok());
+  EXPECT_TRUE(RemoveItemFile(folder.path(), "b").ok());
+  EXPECT_TRUE(RemoveItemFile(folder.path(), "already gone").ok());
   EXPECT_EQ(ListItemNames(folder.path()), std::vector<std::string>{"a"});
-  EXPECT_TRUE(RemoveItemFile(folder.path(), "../a").has_value());
+  EXPECT_FALSE(RemoveItemFile(folder.path(), "../a").ok());
 }
 
 TEST(ItemFolderTest, ItemFilePathPrefersTheExactNameThenACaseVariant) {
-  testing::TempFolder folder;
+  test_support::TempFolder folder;
   EXPECT_EQ(ItemFilePath(folder.path(), "Shop"), folder.path() / "Shop.txt");
   folder.Write("Shop.TXT", "");
   EXPECT_EQ(ItemFilePath(folder.path(), "Shop"), folder.path() / "Shop.TXT");

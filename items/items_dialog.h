@@ -1,31 +1,78 @@
-// What the item dialogs work on, and the entry point that the main window's menu
-// Information > "Detail..." calls.
+// Form2, the Items dialog: lists the items of the item folder and lets the user add, edit,
+// delete and choose one. Information > "Detail..." of the main window opens it.
 #pragma once
 
-#include <cstdint>
+#include <gtkmm.h>
+
 #include <filesystem>
+#include <optional>
+#include <string>
 
-#include "items/info_item.h"
-#include "items/secret_store.h"
-
-namespace Gtk {
-class Window;
-}
+#include "items/information_editor.h"
+#include "items/item_file.h"
+#include "items/items_context.h"
 
 namespace pelterra::items {
 
-// EditMode values: what the Information editor's "OK" does.
-inline constexpr std::int32_t kEditModeNone = 1;     // set at start-up: "OK" saves nothing
-inline constexpr std::int32_t kEditModeCreate = 2;   // "Add...": "OK" creates a new item
-inline constexpr std::int32_t kEditModeRewrite = 3;  // "Edit...": "OK" rewrites the selected one
+// Loaded afresh for every showing: the constructor builds the list from the folder and
+// preselects the active item. Its buttons end the modal run() through response(): "OK" with
+// Gtk::RESPONSE_OK, "Cancel" with Gtk::RESPONSE_CANCEL.
+class Form2 : public Gtk::Dialog {
+ public:
+  Form2(Gtk::Window* parent, ItemsContext& context);
 
-// The program state that the Items dialog and the Information editor use, owned by the main
-// window and lent to the dialogs while they are open.
-struct ItemsContext {
-  std::filesystem::path program_folder;  // the item folder is its "Info"
-  InfoItem& active_item;                 // the active item's 19 slots
-  std::int32_t& edit_mode;               // EditMode
-  SecretStore& secret_store;             // keeps the key of protected passwords
+  void Command1_Click();  // "Add..."
+  void Command2_Click();  // "Edit..."
+  void Command3_Click();  // "Delete"
+  void Command4_Click();  // "OK": activates the selected item
+  void Command5_Click();  // "Cancel"
+
+  // The item list.
+  int ListCount() const;
+  std::string ListText(int position) const;
+  std::optional<int> ListIndex() const;  // the selected position
+  void SelectEntry(int position);
+
+  // The controls, for tests.
+  Gtk::TreeView& List1() { return list1_; }
+  Gtk::Button& Command1() { return command1_; }
+  Gtk::Button& Command2() { return command2_; }
+  Gtk::Button& Command3() { return command3_; }
+  Gtk::Button& Command4() { return command4_; }
+  Gtk::Button& Command5() { return command5_; }
+
+ protected:
+  bool on_key_press_event(GdkEventKey* event) override;
+
+ private:
+  struct Columns : Gtk::TreeModelColumnRecord {
+    Columns() { add(name); }
+    Gtk::TreeModelColumn<Glib::ustring> name;
+  };
+
+  void Form_Load();
+  // Opens the Information editor on `read` (nothing: a new item) and brings the list up to
+  // date with what it saved.
+  void RunEditor(std::optional<std::string> rewritten_title, const ItemRead* read);
+  void ShowSaved(const SavedItem& saved, std::optional<int> rewritten_position);
+  void AddEntry(const std::string& text);  // at the end
+  void RemoveEntry(int position);
+  void TellPasswordProblem(const Error& error, const std::string& name, bool for_editing);
+  Gtk::TreeModel::iterator Row(int position) const;
+  std::filesystem::path ItemFolderPath() const;
+
+  ItemsContext& context_;
+  Columns columns_;
+  Glib::RefPtr<Gtk::ListStore> list_store_;
+  Gtk::Fixed fixed_;
+  Gtk::ScrolledWindow list_scroller_;
+  Gtk::Label label1_{"Select An Item"};
+  Gtk::TreeView list1_;
+  Gtk::Button command1_{"Add..."};
+  Gtk::Button command2_{"Edit..."};
+  Gtk::Button command3_{"Delete"};
+  Gtk::Button command4_{"OK"};
+  Gtk::Button command5_{"Cancel"};
 };
 
 // Shows the Items dialog modally over `parent` (may be null) and returns when it closes.

@@ -8,31 +8,23 @@
 #include <filesystem>
 #include <functional>
 
-#include "items/form2.h"
-#include "items/form4.h"
+#include "items/information_editor.h"
 #include "items/item_file.h"
 #include "items/item_folder.h"
+#include "items/items_dialog.h"
 #include "items/libsecret_store.h"
-#include "items/testing/memory_secret_store.h"
 #include "tests/support/dialog_driver.h"
+#include "tests/support/gtk_test_support.h"
+#include "tests/support/memory_secret_store.h"
 #include "tests/support/temp_folder.h"
 
 namespace pelterra::items {
 namespace {
 
 namespace fs = std::filesystem;
-using pelterra::testing::DialogDriver;
-using pelterra::testing::Press;
-using pelterra::testing::PressKey;
-
-class GtkEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    Gtk::Main::init_gtkmm_internals();
-    ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "no display: run under Xvfb";
-  }
-};
-const auto* const kGtk = ::testing::AddGlobalTestEnvironment(new GtkEnvironment);
+using pelterra::test_support::DialogDriver;
+using pelterra::test_support::Press;
+using pelterra::test_support::PressKey;
 
 void ProcessPendingEvents() {
   while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
@@ -40,7 +32,10 @@ void ProcessPendingEvents() {
 
 class ItemsDialogXvfbTest : public ::testing::Test {
  protected:
-  ItemsDialogXvfbTest() { fs::create_directory(info()); }
+  ItemsDialogXvfbTest() {
+    test_support::InitGtk();
+    fs::create_directory(info());
+  }
 
   fs::path info() const { return ItemFolder(program_.path()); }
 
@@ -81,7 +76,7 @@ class ItemsDialogXvfbTest : public ::testing::Test {
     return files;
   }
 
-  testing::TempFolder program_;
+  test_support::TempFolder program_;
   LibsecretStore store_;
   InfoItem active_;
   std::int32_t edit_mode_ = kEditModeNone;
@@ -94,11 +89,12 @@ TEST_F(ItemsDialogXvfbTest, AddThenOkWithNothingTypedWritesANewItemAsTheLastEntr
   WriteItem("a");
   auto dialog = Open();
   DialogDriver driver;
-  driver.Then<Form4>([](Form4& editor) { editor.Command1.clicked(); });
-  dialog->Command1.clicked();
+  driver.Then<Form4>([](Form4& editor) { editor.Command1().clicked(); });
+  dialog->Command1().clicked();
 
   EXPECT_EQ(edit_mode_, kEditModeCreate);
-  EXPECT_EQ(program_.Read("Info/.txt").size(), 280u);
+  EXPECT_EQ(program_.Read("Info/.txt").size(),
+            kEmptyItemFileBytes + 2 * std::string("http://").size());
   EXPECT_EQ(Entries(*dialog), (std::vector<std::string>{"a", "b", ""}));
   EXPECT_EQ(dialog->ListIndex(), 2);
   EXPECT_FALSE(response_.has_value()) << "the Items dialog stays open";
@@ -120,10 +116,10 @@ TEST_F(ItemsDialogXvfbTest, EditThatChangesTheTitleLeavesOnlyTheNewFileAndEntry)
     EXPECT_EQ(editor.BoxText(Field::Title), "Old");
     EXPECT_EQ(editor.BoxText(Field::Description), "two\r\nlines");
     EXPECT_EQ(editor.BoxText(Field::Password), "s3cret");
-    editor.Text1.set_text("New");
-    editor.Command1.clicked();
+    editor.entry(Field::Title).set_text("New");
+    editor.Command1().clicked();
   });
-  dialog->Command2.clicked();
+  dialog->Command2().clicked();
 
   EXPECT_EQ(edit_mode_, kEditModeRewrite);
   EXPECT_EQ(Files(), (std::vector<std::string>{"New.txt", "Other.txt"}));
@@ -131,8 +127,9 @@ TEST_F(ItemsDialogXvfbTest, EditThatChangesTheTitleLeavesOnlyTheNewFileAndEntry)
   EXPECT_EQ(dialog->ListIndex(), 1);
   InfoItem expected = old_item;
   expected[Field::Title] = "New";
-  const ItemRead read = ReadItemFile(info(), "New", store_);
-  for (int i = 0; i < kFieldCount; ++i) EXPECT_EQ(read.fields[i], expected.fields[i]) << i;
+  const auto read = ReadItemFile(info(), "New", store_);
+  ASSERT_TRUE(read);
+  for (Field field : kFields) EXPECT_EQ(read->fields[field], expected[field]);
 }
 
 TEST_F(ItemsDialogXvfbTest, EditAndOkWithoutChangesRewritesTheSameBytes) {
@@ -144,8 +141,8 @@ TEST_F(ItemsDialogXvfbTest, EditAndOkWithoutChangesRewritesTheSameBytes) {
   const std::string before = program_.Read("Info/Shop.txt");
   auto dialog = Open();
   DialogDriver driver;
-  driver.Then<Form4>([](Form4& editor) { editor.Command1.clicked(); });
-  dialog->Command2.clicked();
+  driver.Then<Form4>([](Form4& editor) { editor.Command1().clicked(); });
+  dialog->Command2().clicked();
   EXPECT_EQ(program_.Read("Info/Shop.txt"), before);
   EXPECT_EQ(Entries(*dialog), std::vector<std::string>{"Shop"});
 }
@@ -154,15 +151,20 @@ TEST_F(ItemsDialogXvfbTest, LineBreaksTypedInMultiLineBoxesAreStoredAsCrLf) {
   auto dialog = Open();
   DialogDriver driver;
   driver.Then<Form4>([](Form4& editor) {
-    editor.Text1.set_text("Typed");
-    editor.Text3.get_buffer()->insert_interactive_at_cursor("first\nsecond", true);
-    editor.Text17.get_buffer()->insert_interactive_at_cursor("one\r\ntwo\n", true);
-    editor.Command1.clicked();
+    editor.entry(Field::Title).set_text("Typed");
+    editor.text_view(Field::Description)
+        .get_buffer()
+        ->insert_interactive_at_cursor("first\nsecond", true);
+    editor.text_view(Field::ProgramDetails)
+        .get_buffer()
+        ->insert_interactive_at_cursor("one\r\ntwo\n", true);
+    editor.Command1().clicked();
   });
-  dialog->Command1.clicked();
-  const ItemRead read = ReadItemFile(info(), "Typed", store_);
-  EXPECT_EQ(read.fields[2], "first\r\nsecond");
-  EXPECT_EQ(read.fields[16], "one\r\ntwo\r\n");
+  dialog->Command1().clicked();
+  const auto read = ReadItemFile(info(), "Typed", store_);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->fields[Field::Description], "first\r\nsecond");
+  EXPECT_EQ(read->fields[Field::ProgramDetails], "one\r\ntwo\r\n");
 }
 
 TEST_F(ItemsDialogXvfbTest, CancelAndAddAfterEditLeaveNothingBehind) {
@@ -175,17 +177,17 @@ TEST_F(ItemsDialogXvfbTest, CancelAndAddAfterEditLeaveNothingBehind) {
   DialogDriver driver;
   driver
       .Then<Form4>([](Form4& editor) {
-        editor.Text8.set_text("changed");
-        editor.Command2.clicked();
+        editor.entry(Field::Phone).set_text("changed");
+        editor.Command2().clicked();
       })
       .Then<Form4>([](Form4& editor) {
         EXPECT_EQ(editor.BoxText(Field::Title), "");
         EXPECT_EQ(editor.BoxText(Field::Url), "http://");
         EXPECT_EQ(editor.BoxText(Field::Phone), "");
-        editor.Command2.clicked();
+        editor.Command2().clicked();
       });
-  dialog->Command2.clicked();
-  dialog->Command1.clicked();
+  dialog->Command2().clicked();
+  dialog->Command1().clicked();
   EXPECT_EQ(program_.Read("Info/Shop.txt"), before);
   EXPECT_EQ(Entries(*dialog), std::vector<std::string>{"Shop"});
 }
@@ -200,20 +202,20 @@ TEST_F(ItemsDialogXvfbTest, DeleteSelectsTheEntryThatTakesThePlace) {
     for (const char* name : {"a", "b", "c"}) WriteItem(name);
     auto dialog = Open();
     dialog->SelectEntry(c.delete_at);
-    dialog->Command3.clicked();
+    dialog->Command3().clicked();
     EXPECT_EQ(Entries(*dialog), c.left);
     EXPECT_EQ(dialog->ListIndex(), c.selected);
     EXPECT_EQ(ListItemNames(info()), c.left);
-    for (const auto& name : c.left) ASSERT_FALSE(RemoveItemFile(info(), name));
+    for (const auto& name : c.left) ASSERT_TRUE(RemoveItemFile(info(), name).ok());
   }
 
   WriteItem("only");
   auto dialog = Open();
-  dialog->Command3.clicked();
+  dialog->Command3().clicked();
   EXPECT_EQ(dialog->ListCount(), 0);
   EXPECT_TRUE(fs::is_empty(info()));
-  dialog->Command3.clicked();  // an empty list: nothing happens
-  dialog->Command2.clicked();
+  dialog->Command3().clicked();  // an empty list: nothing happens
+  dialog->Command2().clicked();
   EXPECT_EQ(dialog->ListCount(), 0);
 }
 
@@ -230,19 +232,42 @@ TEST_F(ItemsDialogXvfbTest, OpeningPreselectsTheFirstEntryThatContainsTheActiveT
     auto dialog = Open();
     EXPECT_EQ(Entries(*dialog), c.items);
     EXPECT_EQ(dialog->ListIndex(), c.selected) << c.active_title;
-    for (const auto& name : c.items) ASSERT_FALSE(RemoveItemFile(info(), name));
+    for (const auto& name : c.items) ASSERT_TRUE(RemoveItemFile(info(), name).ok());
   }
+}
+
+TEST_F(ItemsDialogXvfbTest, RenameWhoseOldFileCannotBeRemovedKeepsItsEntry) {
+  WriteItem("Old");
+  auto dialog = Open();
+  std::string told;
+  DialogDriver driver;
+  driver
+      .Then<Form4>([this](Form4& editor) {
+        // Something in the old file's place that cannot be removed as a file.
+        fs::remove(info() / "Old.txt");
+        fs::create_directory(info() / "Old.txt");
+        editor.entry(Field::Title).set_text("New");
+        editor.Command1().clicked();
+      })
+      .Then<Gtk::MessageDialog>(Press("_OK", &told));
+  dialog->Command2().clicked();
+
+  EXPECT_NE(told.find("could not be removed"), std::string::npos) << told;
+  EXPECT_TRUE(fs::is_regular_file(info() / "New.txt"));
+  EXPECT_TRUE(fs::exists(info() / "Old.txt"));
+  EXPECT_EQ(Entries(*dialog), (std::vector<std::string>{"Old", "New"}));
+  EXPECT_EQ(dialog->ListIndex(), 1);
 }
 
 TEST_F(ItemsDialogXvfbTest, ActivationFillsAllNineteenSlots) {
   InfoItem item;
-  for (int i = 0; i < kFieldCount; ++i) item.fields[i] = "value " + std::to_string(i + 1);
+  for (Field field : kFields) item[field] = "value " + std::to_string(static_cast<int>(field) + 1);
   item[Field::Description] = "two\r\nlines";
   item[Field::Phone] = "";
   WriteItem("Shop", item);
-  for (std::string& slot : active_.fields) slot = "before";
+  for (Field field : kFields) active_[field] = "before";
   auto dialog = Open();
-  dialog->Command4.clicked();
+  dialog->Command4().clicked();
   EXPECT_EQ(active_, item);
   EXPECT_EQ(response_, Gtk::RESPONSE_OK);
 }
@@ -251,11 +276,12 @@ TEST_F(ItemsDialogXvfbTest, ShortFileLeavesTheMissingSlotsAsTheyWere) {
   std::string file;
   for (int k = 1; k <= 16; ++k) file += "\"{\"\r\n\"B" + std::to_string(k) + "\"\r\n\"}\"\r\n";
   program_.Write("Info/B.txt", file);
-  for (int i = 0; i < kFieldCount; ++i) active_.fields[i] = "A" + std::to_string(i + 1);
+  for (Field field : kFields) active_[field] = "A" + std::to_string(static_cast<int>(field) + 1);
   auto dialog = Open();
-  dialog->Command4.clicked();
-  for (int i = 0; i < kFieldCount; ++i) {
-    EXPECT_EQ(active_.fields[i], (i < 16 ? "B" : "A") + std::to_string(i + 1));
+  dialog->Command4().clicked();
+  for (Field field : kFields) {
+    const int i = static_cast<int>(field);
+    EXPECT_EQ(active_[field], (i < 16 ? "B" : "A") + std::to_string(i + 1));
   }
 }
 
@@ -263,7 +289,7 @@ TEST_F(ItemsDialogXvfbTest, OkOnAnEmptyListOrADeletedFileChangesNoSlot) {
   for (std::string& slot : active_.fields) slot = "kept";
   const InfoItem before = active_;
   auto empty = Open();
-  empty->Command4.clicked();
+  empty->Command4().clicked();
   EXPECT_EQ(active_, before);
   EXPECT_EQ(response_, Gtk::RESPONSE_OK);
 
@@ -271,7 +297,7 @@ TEST_F(ItemsDialogXvfbTest, OkOnAnEmptyListOrADeletedFileChangesNoSlot) {
   response_.reset();
   auto dialog = Open();
   fs::remove(info() / "Shop.txt");
-  dialog->Command4.clicked();
+  dialog->Command4().clicked();
   EXPECT_EQ(active_, before);
   EXPECT_EQ(response_, Gtk::RESPONSE_OK);
 
@@ -279,7 +305,7 @@ TEST_F(ItemsDialogXvfbTest, OkOnAnEmptyListOrADeletedFileChangesNoSlot) {
   response_.reset();
   auto no_folder = Open();
   EXPECT_EQ(no_folder->ListCount(), 0);
-  no_folder->Command4.clicked();
+  no_folder->Command4().clicked();
   EXPECT_EQ(active_, before);
   EXPECT_EQ(response_, Gtk::RESPONSE_OK);
 }
@@ -289,7 +315,7 @@ TEST_F(ItemsDialogXvfbTest, EscapeClosesNeitherDialogAndCancelClosesAndChangesNo
   auto dialog = Open();
   DialogDriver driver;
   driver.Then<Form4>([](Form4& editor) {
-    editor.Text4.set_text("typed");
+    editor.entry(Field::ContactName).set_text("typed");
     bool closed = false;
     auto watch = editor.signal_response().connect([&closed](int) { closed = true; });
     PressKey(editor, GDK_KEY_Escape);
@@ -297,31 +323,31 @@ TEST_F(ItemsDialogXvfbTest, EscapeClosesNeitherDialogAndCancelClosesAndChangesNo
     watch.disconnect();
     EXPECT_FALSE(closed);
     EXPECT_EQ(editor.BoxText(Field::ContactName), "typed");
-    editor.Command2.clicked();
+    editor.Command2().clicked();
   });
-  dialog->Command1.clicked();
+  dialog->Command1().clicked();
   PressKey(*dialog, GDK_KEY_Escape);
   ProcessPendingEvents();
   EXPECT_FALSE(response_.has_value());
   EXPECT_EQ(Files(), std::vector<std::string>{"Shop.txt"});
 
-  dialog->Command5.clicked();
+  dialog->Command5().clicked();
   EXPECT_EQ(response_, Gtk::RESPONSE_CANCEL);
   EXPECT_EQ(active_, InfoItem{});
 }
 
 TEST_F(ItemsDialogXvfbTest, WithoutSecretStoreThePasswordIsNeverWrittenAndNothingTypedIsLost) {
-  testing::MemorySecretStore store;
+  test_support::MemorySecretStore store;
   store.reachable = false;
   auto dialog = Open(&store);
   std::string told;
   DialogDriver driver;
   driver
       .Then<Form4>([](Form4& editor) {
-        editor.Text1.set_text("Shop");
-        editor.Text8.set_text("555");
-        editor.Text18.set_text("hunter2");
-        editor.Command1.clicked();
+        editor.entry(Field::Title).set_text("Shop");
+        editor.entry(Field::Phone).set_text("555");
+        editor.entry(Field::Password).set_text("hunter2");
+        editor.Command1().clicked();
       })
       .Then<Gtk::MessageDialog>(Press("Keep Editing", &told))
       .Then<Form4>([&store](Form4& editor) {
@@ -329,35 +355,37 @@ TEST_F(ItemsDialogXvfbTest, WithoutSecretStoreThePasswordIsNeverWrittenAndNothin
         EXPECT_EQ(editor.BoxText(Field::Phone), "555");
         EXPECT_EQ(editor.BoxText(Field::Password), "hunter2");
         store.reachable = true;  // the keyring has started meanwhile
-        editor.Command1.clicked();
+        editor.Command1().clicked();
       });
   // The first Then<Form4> and the last one act on the same editor: the driver finds it again
   // once the message has closed.
-  dialog->Command1.clicked();
+  dialog->Command1().clicked();
 
   EXPECT_NE(told.find("no secret store"), std::string::npos) << told;
   const std::string file = program_.Read("Info/Shop.txt");
   EXPECT_EQ(file.find("hunter2"), std::string::npos);
-  EXPECT_EQ(ReadItemFile(info(), "Shop", store).fields[17], "hunter2");
+  EXPECT_EQ(ReadItemFile(info(), "Shop", store)->fields[Field::Password], "hunter2");
   EXPECT_EQ(Entries(*dialog), std::vector<std::string>{"Shop"});
 }
 
 TEST_F(ItemsDialogXvfbTest, WithoutSecretStoreTheItemCanBeSavedWithoutItsPassword) {
-  testing::MemorySecretStore store;
+  test_support::MemorySecretStore store;
   store.reachable = false;
   auto dialog = Open(&store);
   DialogDriver driver;
   driver
       .Then<Form4>([](Form4& editor) {
-        editor.Text1.set_text("Shop");
-        editor.Text18.set_text("hunter2");
-        editor.Command1.clicked();
+        editor.entry(Field::Title).set_text("Shop");
+        editor.entry(Field::Password).set_text("hunter2");
+        editor.Command1().clicked();
       })
       .Then<Gtk::MessageDialog>(Press("Retry"))
       .Then<Gtk::MessageDialog>(Press("Save Without Password"));
-  dialog->Command1.clicked();
+  dialog->Command1().clicked();
   const std::string file = program_.Read("Info/Shop.txt");
-  EXPECT_EQ(file.size(), 266u + 4 + 14) << "no password";
+  // The title and the two default addresses, and no password.
+  EXPECT_EQ(file.size(),
+            kEmptyItemFileBytes + std::string("Shop").size() + 2 * std::string("http://").size());
   EXPECT_EQ(file.find("hunter2"), std::string::npos);
   EXPECT_EQ(Entries(*dialog), std::vector<std::string>{"Shop"});
 }
@@ -368,17 +396,17 @@ TEST_F(ItemsDialogXvfbTest, TitleThatCannotNameAFileIsRefusedAndTheEditorStaysOp
   DialogDriver driver;
   driver
       .Then<Form4>([](Form4& editor) {
-        editor.Text1.set_text("a/b");
-        editor.Text4.set_text("typed");
-        editor.Command1.clicked();
+        editor.entry(Field::Title).set_text("a/b");
+        editor.entry(Field::ContactName).set_text("typed");
+        editor.Command1().clicked();
       })
       .Then<Gtk::MessageDialog>(Press("_OK", &told))
       .Then<Form4>([](Form4& editor) {
         EXPECT_EQ(editor.BoxText(Field::ContactName), "typed");
-        editor.Text1.set_text("a-b");
-        editor.Command1.clicked();
+        editor.entry(Field::Title).set_text("a-b");
+        editor.Command1().clicked();
       });
-  dialog->Command1.clicked();
+  dialog->Command1().clicked();
   EXPECT_NE(told.find("cannot be used"), std::string::npos) << told;
   EXPECT_EQ(Files(), std::vector<std::string>{"a-b.txt"});
   EXPECT_EQ(Entries(*dialog), std::vector<std::string>{"a-b"});
@@ -394,15 +422,15 @@ TEST_F(ItemsDialogXvfbTest, FailedWriteKeepsTheEditorOpenAndAddsNoEntry) {
   DialogDriver driver;
   driver
       .Then<Form4>([](Form4& editor) {
-        editor.Text1.set_text("Renamed");
-        editor.Command1.clicked();
+        editor.entry(Field::Title).set_text("Renamed");
+        editor.Command1().clicked();
       })
       .Then<Gtk::MessageDialog>(Press("_OK", &told))
       .Then<Form4>([](Form4& editor) {
         EXPECT_EQ(editor.BoxText(Field::Title), "Renamed");
-        editor.Command2.clicked();
+        editor.Command2().clicked();
       });
-  dialog->Command2.clicked();
+  dialog->Command2().clicked();
   EXPECT_NE(told.find("could not be saved"), std::string::npos) << told;
   EXPECT_EQ(Entries(*dialog), std::vector<std::string>{"Shop"});
 }
@@ -416,30 +444,30 @@ TEST_F(ItemsDialogXvfbTest, SavingUnderAnotherItemsTitleAsksFirst) {
   DialogDriver driver;
   driver
       .Then<Form4>([](Form4& editor) {
-        editor.Text1.set_text("B");
-        editor.Text8.set_text("new B");
-        editor.Command1.clicked();
+        editor.entry(Field::Title).set_text("B");
+        editor.entry(Field::Phone).set_text("new B");
+        editor.Command1().clicked();
       })
       .Then<Gtk::MessageDialog>(Press("Keep Editing"))
       .Then<Form4>([](Form4& editor) {
         EXPECT_EQ(editor.BoxText(Field::Phone), "new B");
-        editor.Command1.clicked();
+        editor.Command1().clicked();
       })
       .Then<Gtk::MessageDialog>(Press("Replace"));
-  dialog->Command1.clicked();
-  EXPECT_EQ(ReadItemFile(info(), "B", store_).fields[7], "new B");
+  dialog->Command1().clicked();
+  EXPECT_EQ(ReadItemFile(info(), "B", store_)->fields[Field::Phone], "new B");
   EXPECT_EQ(Entries(*dialog), (std::vector<std::string>{"A", "B"}));
   EXPECT_EQ(dialog->ListIndex(), 1);
 }
 
 TEST_F(ItemsDialogXvfbTest, UnreadablePasswordIsToldOnceAndKeptUnlessRetyped) {
-  testing::MemorySecretStore other_user;
+  test_support::MemorySecretStore other_user;
   InfoItem item = NewItem();
   item[Field::Title] = "Shop";
   item[Field::Password] = "theirs";
   ASSERT_TRUE(WriteItemFile(info(), "Shop", item, other_user).ok());
   const std::string stored_password =
-      *ParseItemText(program_.Read("Info/Shop.txt"))[static_cast<int>(Field::Password)];
+      *ParseItemText(program_.Read("Info/Shop.txt"))[Field::Password];
   active_[Field::Password] = "in use";
 
   auto dialog = Open();
@@ -447,19 +475,18 @@ TEST_F(ItemsDialogXvfbTest, UnreadablePasswordIsToldOnceAndKeptUnlessRetyped) {
   DialogDriver driver;
   driver.Then<Gtk::MessageDialog>(Press("_OK", &told)).Then<Form4>([](Form4& editor) {
     EXPECT_EQ(editor.BoxText(Field::Password), "");
-    editor.Text8.set_text("555");
-    editor.Command1.clicked();
+    editor.entry(Field::Phone).set_text("555");
+    editor.Command1().clicked();
   });
-  dialog->Command2.clicked();
+  dialog->Command2().clicked();
   EXPECT_NE(told.find("cannot be decrypted"), std::string::npos) << told;
-  EXPECT_EQ(ParseItemText(program_.Read("Info/Shop.txt"))[static_cast<int>(Field::Password)],
-            stored_password);
-  EXPECT_EQ(ReadItemFile(info(), "Shop", other_user).fields[17], "theirs");
+  EXPECT_EQ(ParseItemText(program_.Read("Info/Shop.txt"))[Field::Password], stored_password);
+  EXPECT_EQ(ReadItemFile(info(), "Shop", other_user)->fields[Field::Password], "theirs");
 
   told.clear();
   DialogDriver activation;
   activation.Then<Gtk::MessageDialog>(Press("_OK", &told));
-  dialog->Command4.clicked();
+  dialog->Command4().clicked();
   EXPECT_NE(told.find("stays as it was"), std::string::npos) << told;
   EXPECT_EQ(active_[Field::Password], "in use");
   EXPECT_EQ(active_[Field::Phone], "555");
@@ -468,33 +495,22 @@ TEST_F(ItemsDialogXvfbTest, UnreadablePasswordIsToldOnceAndKeptUnlessRetyped) {
 TEST_F(ItemsDialogXvfbTest, ControlsCarryTheirCaptionsAndAccessibleNames) {
   auto dialog = Open();
   EXPECT_EQ(dialog->get_title(), "Items");
-  EXPECT_EQ(dialog->List1.get_accessible()->get_name(), "Select An Item");
-  for (Gtk::Button* button : {&dialog->Command1, &dialog->Command2, &dialog->Command3,
-                              &dialog->Command4, &dialog->Command5}) {
+  EXPECT_EQ(dialog->List1().get_accessible()->get_name(), "Select An Item");
+  for (Gtk::Button* button : {&dialog->Command1(), &dialog->Command2(), &dialog->Command3(),
+                              &dialog->Command4(), &dialog->Command5()}) {
     EXPECT_EQ(button->get_accessible()->get_name(), button->get_label());
   }
   std::vector<Glib::ustring> captions;
-  for (auto* b : {&dialog->Command1, &dialog->Command2, &dialog->Command3, &dialog->Command4,
-                  &dialog->Command5}) {
+  for (auto* b : {&dialog->Command1(), &dialog->Command2(), &dialog->Command3(),
+                  &dialog->Command4(), &dialog->Command5()}) {
     captions.push_back(b->get_label());
   }
   EXPECT_EQ(captions, (std::vector<Glib::ustring>{"Add...", "Edit...", "Delete", "OK", "Cancel"}));
-  EXPECT_TRUE(dialog->List1.is_focus());
+  EXPECT_TRUE(dialog->List1().is_focus());
 
   DialogDriver driver;
   driver.Then<Form4>([](Form4& editor) {
     EXPECT_EQ(editor.get_title(), "Information");
-    const std::vector<std::pair<Gtk::Label*, Gtk::Widget*>> pairs = {
-        {&editor.Label1, &editor.Text1},   {&editor.Label2, &editor.Text2},
-        {&editor.Label3, &editor.Text3},   {&editor.Label4, &editor.Text4},
-        {&editor.Label5, &editor.Text5},   {&editor.Label6, &editor.Text6},
-        {&editor.Label7, &editor.Text7},   {&editor.Label8, &editor.Text8},
-        {&editor.Label9, &editor.Text9},   {&editor.Label10, &editor.Text10},
-        {&editor.Label11, &editor.Text11}, {&editor.Label12, &editor.Text12},
-        {&editor.Label13, &editor.Text13}, {&editor.Label14, &editor.Text14},
-        {&editor.Label15, &editor.Text15}, {&editor.Label16, &editor.Text16},
-        {&editor.Label17, &editor.Text17}, {&editor.Label18, &editor.Text18},
-        {&editor.Label19, &editor.Text19}};
     const char* captions[] = {"Title",
                               "URL",
                               "Description",
@@ -514,18 +530,21 @@ TEST_F(ItemsDialogXvfbTest, ControlsCarryTheirCaptionsAndAccessibleNames) {
                               "Details Of Program",
                               "Password",
                               "Keywords"};
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
-      EXPECT_EQ(pairs[i].first->get_text(), captions[i]);
-      EXPECT_EQ(pairs[i].second->get_accessible()->get_name(), captions[i]);
-      EXPECT_EQ(pairs[i].first->get_mnemonic_widget(), pairs[i].second);
+    for (Field field : kFields) {
+      const char* caption = captions[static_cast<int>(field)];
+      EXPECT_EQ(editor.label(field).get_text(), caption);
+      EXPECT_EQ(editor.box(field).get_accessible()->get_name(), caption);
+      EXPECT_EQ(editor.label(field).get_mnemonic_widget(), &editor.box(field));
     }
-    EXPECT_FALSE(editor.Text18.get_visibility());
-    EXPECT_TRUE(editor.Command1.is_focus()) << "the editor opens with the focus on OK";
-    EXPECT_EQ(editor.Command1.get_accessible()->get_name(), "OK");
-    EXPECT_EQ(editor.Command2.get_accessible()->get_name(), "Cancel");
-    editor.Command2.clicked();
+    EXPECT_NE(dynamic_cast<Gtk::TextView*>(&editor.box(Field::Description)), nullptr);
+    EXPECT_NE(dynamic_cast<Gtk::TextView*>(&editor.box(Field::ProgramDetails)), nullptr);
+    EXPECT_FALSE(editor.entry(Field::Password).get_visibility());
+    EXPECT_TRUE(editor.Command1().is_focus()) << "the editor opens with the focus on OK";
+    EXPECT_EQ(editor.Command1().get_accessible()->get_name(), "OK");
+    EXPECT_EQ(editor.Command2().get_accessible()->get_name(), "Cancel");
+    editor.Command2().clicked();
   });
-  dialog->Command1.clicked();
+  dialog->Command1().clicked();
 }
 
 TEST_F(ItemsDialogXvfbTest, EditorControlsSitAtTheirDesignPositions) {
@@ -536,21 +555,21 @@ TEST_F(ItemsDialogXvfbTest, EditorControlsSitAtTheirDesignPositions) {
     // Relative to "Title" at (180, 240) twips.
     const auto at = [&](Gtk::Widget& widget, int left, int top) {
       int x = 0, y = 0;
-      widget.translate_coordinates(editor.Label1, 0, 0, x, y);
+      widget.translate_coordinates(editor.label(Field::Title), 0, 0, x, y);
       EXPECT_EQ(x, left / 15 - 12) << widget.get_name();
       EXPECT_EQ(y, top / 15 - 16) << widget.get_name();
     };
-    at(editor.Text1, 1140, 180);
-    at(editor.Label13, 3300, 4800);
-    at(editor.Text15, 3960, 5100);
-    at(editor.Text19, 1200, 6960);
-    at(editor.Command1, 1800, 7680);
-    at(editor.Command2, 3660, 7680);
-    EXPECT_EQ(editor.Text12.get_allocated_width(), 1935 / 15);
-    EXPECT_EQ(editor.Command1.get_allocated_height(), 315 / 15);
-    editor.Command2.clicked();
+    at(editor.entry(Field::Title), 1140, 180);
+    at(editor.label(Field::State), 3300, 4800);
+    at(editor.entry(Field::Country), 3960, 5100);
+    at(editor.entry(Field::Keywords), 1200, 6960);
+    at(editor.Command1(), 1800, 7680);
+    at(editor.Command2(), 3660, 7680);
+    EXPECT_EQ(editor.entry(Field::City).get_allocated_width(), 1935 / 15);
+    EXPECT_EQ(editor.Command1().get_allocated_height(), 315 / 15);
+    editor.Command2().clicked();
   });
-  dialog->Command1.clicked();
+  dialog->Command1().clicked();
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <libsecret/secret.h>
 
+#include "base/glib_ptr.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -29,52 +31,38 @@ const SecretSchema* KeySchema() {
   return &schema;
 }
 
-struct ErrorFree {
-  void operator()(GError* e) const { g_error_free(e); }
-};
-struct ListFree {
-  void operator()(GList* l) const { g_list_free_full(l, g_object_unref); }
-};
-struct HashTableUnref {
-  void operator()(GHashTable* t) const { g_hash_table_unref(t); }
-};
 struct ValueUnref {
   void operator()(SecretValue* v) const { secret_value_unref(v); }
 };
 
-void Report(std::string* error, const GError* gerror, const char* fallback) {
-  if (error) *error = gerror ? gerror->message : fallback;
+Error StoreError(const GError* gerror, const char* fallback) {
+  return {ErrorKind::kNoSecretStore, gerror ? gerror->message : fallback};
 }
 
 }  // namespace
 
-std::optional<std::vector<StoredKey>> LibsecretStore::LoadKeys(std::string* error) {
+Result<std::vector<StoredKey>> LibsecretStore::LoadKeys() {
   GError* raw_error = nullptr;
-  std::unique_ptr<GList, ListFree> found(secret_password_search_sync(
+  std::unique_ptr<GList, GObjectListFree> found(secret_password_search_sync(
       KeySchema(),
       static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK |
                                      SECRET_SEARCH_LOAD_SECRETS),
       nullptr, &raw_error, nullptr));
-  std::unique_ptr<GError, ErrorFree> gerror(raw_error);
-  if (gerror) {
-    Report(error, gerror.get(), "");
-    return std::nullopt;
-  }
+  GErrorPtr gerror(raw_error);
+  if (gerror) return StoreError(gerror.get(), "");
 
   std::vector<StoredKey> keys;
   for (GList* node = found.get(); node; node = node->next) {
     auto* item = static_cast<SecretRetrievable*>(node->data);
-    std::unique_ptr<GHashTable, HashTableUnref> attributes(secret_retrievable_get_attributes(item));
+    std::unique_ptr<GHashTable, GHashTableUnref> attributes(
+        secret_retrievable_get_attributes(item));
     const auto* id =
         static_cast<const char*>(g_hash_table_lookup(attributes.get(), kKeyIdAttribute));
     GError* retrieve_error = nullptr;
     std::unique_ptr<SecretValue, ValueUnref> value(
         secret_retrievable_retrieve_secret_sync(item, nullptr, &retrieve_error));
-    std::unique_ptr<GError, ErrorFree> retrieve_gerror(retrieve_error);
-    if (retrieve_gerror) {
-      Report(error, retrieve_gerror.get(), "");
-      return std::nullopt;
-    }
+    GErrorPtr retrieve_gerror(retrieve_error);
+    if (retrieve_gerror) return StoreError(retrieve_gerror.get(), "");
     if (!id || !value) continue;
     const char* text = secret_value_get_text(value.get());
     if (!text) continue;
@@ -85,17 +73,14 @@ std::optional<std::vector<StoredKey>> LibsecretStore::LoadKeys(std::string* erro
   return keys;
 }
 
-bool LibsecretStore::AddKey(const StoredKey& key, std::string* error) {
+Status LibsecretStore::AddKey(const StoredKey& key) {
   GError* raw_error = nullptr;
   const bool stored = secret_password_store_sync(
       KeySchema(), SECRET_COLLECTION_DEFAULT, "Pelterra item password key", key.secret.c_str(),
       nullptr, &raw_error, kKeyIdAttribute, key.id.c_str(), nullptr);
-  std::unique_ptr<GError, ErrorFree> gerror(raw_error);
-  if (!stored) {
-    Report(error, gerror.get(), "the secret store refused the key");
-    return false;
-  }
-  return true;
+  GErrorPtr gerror(raw_error);
+  if (!stored) return StoreError(gerror.get(), "the secret store refused the key");
+  return {};
 }
 
 }  // namespace pelterra::items

@@ -11,8 +11,8 @@ namespace pelterra::items {
 // Secret Service answers; a locked collection is unlocked through the service's own prompt.
 class LibsecretStore final : public SecretStore {
  public:
-  std::optional<std::vector<StoredKey>> LoadKeys(std::string* error) override;
-  bool AddKey(const StoredKey& key, std::string* error) override;
+  Result<std::vector<StoredKey>> LoadKeys() override;
+  Status AddKey(const StoredKey& key) override;
 };
 
 }  // namespace pelterra::items

@@ -11,7 +11,7 @@
 
 #include "items/item_file.h"
 #include "items/password_vault.h"
-#include "items/testing/memory_secret_store.h"
+#include "tests/support/memory_secret_store.h"
 #include "tests/support/temp_folder.h"
 
 extern char** environ;
@@ -34,36 +34,36 @@ std::string UniqueText(const char* stem) {
 TEST(LibsecretStoreKeyringTest, KeepsAddedKeys) {
   LibsecretStore store;
   const StoredKey key{UniqueText("zz-test-key"), "not a usable key"};
-  std::string error;
-  ASSERT_TRUE(store.AddKey(key, &error)) << error;
-  const auto keys = store.LoadKeys(&error);
-  ASSERT_TRUE(keys.has_value()) << error;
+  const Status added = store.AddKey(key);
+  ASSERT_TRUE(added) << added.error().message;
+  const auto keys = store.LoadKeys();
+  ASSERT_TRUE(keys) << keys.error().message;
   EXPECT_NE(std::find(keys->begin(), keys->end(), key), keys->end());
   EXPECT_TRUE(std::is_sorted(keys->begin(), keys->end(),
                              [](const auto& a, const auto& b) { return a.id < b.id; }));
 }
 
 TEST(LibsecretStoreKeyringTest, PasswordGoesToTheFileOnlyProtected) {
-  testing::TempFolder folder;
+  test_support::TempFolder folder;
   LibsecretStore store;
   const std::string password = UniqueText("pw");
-  const WriteResult written =
-      WriteItemFile(folder.path(), "Shop", ItemWithPassword(password), store);
-  ASSERT_TRUE(written.ok()) << written.detail;
+  const Status written = WriteItemFile(folder.path(), "Shop", ItemWithPassword(password), store);
+  ASSERT_TRUE(written) << written.error().message;
 
   const std::string file = folder.Read("Shop.txt");
   EXPECT_EQ(file.find(password), std::string::npos);
   EXPECT_NE(file.find(kProtectedMark), std::string::npos);
-  const ItemRead read = ReadItemFile(folder.path(), "Shop", store);
-  EXPECT_EQ(read.password_problem, PasswordProblem::kNone);
-  EXPECT_EQ(read.fields[static_cast<int>(Field::Password)], password);
+  const auto read = ReadItemFile(folder.path(), "Shop", store);
+  ASSERT_TRUE(read);
+  EXPECT_FALSE(read->password_error);
+  EXPECT_EQ(read->fields[Field::Password], password);
 }
 
 TEST(LibsecretStoreKeyringTest, PlainPasswordReadsAsItselfAndForeignOneAsAbsent) {
-  testing::TempFolder folder;
+  test_support::TempFolder folder;
   LibsecretStore store;
-  testing::MemorySecretStore other_user;
-  const std::string foreign = ProtectPassword("their secret", other_user).protected_text;
+  test_support::MemorySecretStore other_user;
+  const std::string foreign = *ProtectPassword("their secret", other_user);
   std::string plain_file;
   std::string foreign_file;
   for (int k = 1; k <= kFieldCount; ++k) {
@@ -73,14 +73,15 @@ TEST(LibsecretStoreKeyringTest, PlainPasswordReadsAsItselfAndForeignOneAsAbsent)
   folder.Write("plain.txt", plain_file);
   folder.Write("foreign.txt", foreign_file);
 
-  const ItemRead plain = ReadItemFile(folder.path(), "plain", store);
-  EXPECT_EQ(plain.fields[17], "plain pass");
-  EXPECT_EQ(plain.password_problem, PasswordProblem::kNone);
+  const ItemRead plain = *ReadItemFile(folder.path(), "plain", store);
+  EXPECT_EQ(plain.fields[Field::Password], "plain pass");
+  EXPECT_FALSE(plain.password_error);
 
-  const ItemRead other = ReadItemFile(folder.path(), "foreign", store);
-  EXPECT_EQ(other.password_problem, PasswordProblem::kUndecryptable);
-  EXPECT_FALSE(other.fields[17].has_value());
-  EXPECT_EQ(other.fields[0], "v");
+  const ItemRead other = *ReadItemFile(folder.path(), "foreign", store);
+  ASSERT_TRUE(other.password_error);
+  EXPECT_EQ(other.password_error->kind, ErrorKind::kUndecryptable);
+  EXPECT_FALSE(other.fields[Field::Password].has_value());
+  EXPECT_EQ(other.fields[Field::Title], "v");
 }
 
 // Runs the probe, which writes the item "Shop" with `password` through the real store, with the
@@ -111,21 +112,20 @@ int RunProbe(const std::string& folder, const std::string& password, bool withou
 }
 
 TEST(LibsecretStoreKeyringTest, WithoutSecretServiceNothingIsWrittenInTheClear) {
-  testing::TempFolder folder;
+  test_support::TempFolder folder;
   folder.Write("Shop.txt", "old item");
   const std::string password = UniqueText("never-in-clear");
   EXPECT_EQ(RunProbe(folder.path().string(), password, /*without_bus=*/true),
-            static_cast<int>(WriteStatus::kNoSecretStore));
+            1 + static_cast<int>(ErrorKind::kNoSecretStore));
   EXPECT_EQ(folder.Read("Shop.txt"), "old item");
   for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
     EXPECT_EQ(entry.path().filename(), "Shop.txt");
   }
   // With the session bus the same probe reaches the keyring and writes the item, protected.
-  EXPECT_EQ(RunProbe(folder.path().string(), password, /*without_bus=*/false),
-            static_cast<int>(WriteStatus::kWritten));
+  EXPECT_EQ(RunProbe(folder.path().string(), password, /*without_bus=*/false), 0);
   EXPECT_EQ(folder.Read("Shop.txt").find(password), std::string::npos);
   LibsecretStore store;
-  EXPECT_EQ(ReadItemFile(folder.path(), "Shop", store).fields[17], password);
+  EXPECT_EQ(ReadItemFile(folder.path(), "Shop", store)->fields[Field::Password], password);
 }
 
 }  // namespace

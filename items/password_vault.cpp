@@ -53,44 +53,38 @@ std::string RandomKeyId() {
 }
 
 // The key that encrypts: the first usable one, in id order, creating one when there is none.
-std::optional<Bytes> EncryptionKey(SecretStore& store, std::string& error) {
-  auto keys = store.LoadKeys(&error);
-  if (!keys) return std::nullopt;
+Result<Bytes> EncryptionKey(SecretStore& store) {
+  auto keys = store.LoadKeys();
+  if (!keys) return keys.error();
   for (int attempt = 0; attempt < 2; ++attempt) {
     for (const StoredKey& key : *keys) {
-      if (auto bytes = KeyBytes(key)) return bytes;
+      if (auto bytes = KeyBytes(key)) return std::move(*bytes);
     }
     if (attempt > 0) break;
     Bytes fresh(crypto_secretbox_KEYBYTES);
     randombytes_buf(fresh.data(), fresh.size());
-    const bool added = store.AddKey({RandomKeyId(), ToBase64(fresh)}, &error);
+    const Status added = store.AddKey({RandomKeyId(), ToBase64(fresh)});
     sodium_memzero(fresh.data(), fresh.size());
-    if (!added) return std::nullopt;
+    if (!added) return added.error();
     // Read back rather than use the new key directly: another program may have added its own
     // at the same time, and both must settle on the same one.
-    keys = store.LoadKeys(&error);
-    if (!keys) return std::nullopt;
+    keys = store.LoadKeys();
+    if (!keys) return keys.error();
   }
-  error = "the secret store holds no usable key";
-  return std::nullopt;
+  return Error{ErrorKind::kNoSecretStore, "the secret store holds no usable key"};
 }
 
 }  // namespace
 
 bool IsProtected(std::string_view stored) { return stored.starts_with(kProtectedMark); }
 
-ProtectResult ProtectPassword(std::string_view plain, SecretStore& store) {
-  ProtectResult result;
-  if (plain.empty()) {
-    result.ok = true;
-    return result;
-  }
+Result<std::string> ProtectPassword(std::string_view plain, SecretStore& store) {
+  if (plain.empty()) return std::string();
   if (!SodiumReady()) {
-    result.error = "the encryption library could not start";
-    return result;
+    return Error{ErrorKind::kNoSecretStore, "the encryption library could not start"};
   }
-  auto key = EncryptionKey(store, result.error);
-  if (!key) return result;
+  auto key = EncryptionKey(store);
+  if (!key) return key.error();
 
   Bytes sealed(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size());
   unsigned char* nonce = sealed.data();
@@ -99,29 +93,19 @@ ProtectResult ProtectPassword(std::string_view plain, SecretStore& store) {
                         reinterpret_cast<const unsigned char*>(plain.data()), plain.size(), nonce,
                         key->data());
   sodium_memzero(key->data(), key->size());
-  result.ok = true;
-  result.protected_text = std::string(kProtectedMark) + ToBase64(sealed);
-  return result;
+  return std::string(kProtectedMark) + ToBase64(sealed);
 }
 
-UnprotectResult UnprotectPassword(std::string_view stored, SecretStore& store) {
-  UnprotectResult result;
-  if (!IsProtected(stored)) {
-    result.password = std::string(stored);
-    return result;
-  }
-  result.status = UnprotectStatus::kUndecryptable;
-  if (!SodiumReady()) return result;
+Result<std::string> UnprotectPassword(std::string_view stored, SecretStore& store) {
+  if (!IsProtected(stored)) return std::string(stored);
+  const Error undecryptable{ErrorKind::kUndecryptable, "no key in the secret store opens it"};
+  if (!SodiumReady()) return undecryptable;
   const auto sealed = FromBase64(stored.substr(kProtectedMark.size()));
   if (!sealed || sealed->size() < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) {
-    return result;
+    return undecryptable;
   }
-  std::string error;
-  const auto keys = store.LoadKeys(&error);
-  if (!keys) {
-    result.status = UnprotectStatus::kStoreUnavailable;
-    return result;
-  }
+  const auto keys = store.LoadKeys();
+  if (!keys) return keys.error();
   const unsigned char* nonce = sealed->data();
   const unsigned char* box = nonce + crypto_secretbox_NONCEBYTES;
   const std::size_t box_size = sealed->size() - crypto_secretbox_NONCEBYTES;
@@ -133,13 +117,12 @@ UnprotectResult UnprotectPassword(std::string_view stored, SecretStore& store) {
         crypto_secretbox_open_easy(plain.data(), box, box_size, nonce, bytes->data()) == 0;
     sodium_memzero(bytes->data(), bytes->size());
     if (opened) {
-      result.status = UnprotectStatus::kDecrypted;
-      result.password.assign(plain.begin(), plain.end());
+      std::string password(plain.begin(), plain.end());
       sodium_memzero(plain.data(), plain.size());
-      return result;
+      return password;
     }
   }
-  return result;
+  return undecryptable;
 }
 
 }  // namespace pelterra::items

@@ -27,30 +27,15 @@ inline constexpr std::string_view kProtectedMark = "\xEF\xB7\x90secretbox1:";
 
 bool IsProtected(std::string_view stored);
 
-struct ProtectResult {
-  bool ok = false;
-  std::string protected_text;  // the protected form when ok; empty for an empty password
-  std::string error;           // why the store could not serve, when not ok
-};
-
 // The protected form of `plain`. An empty password is stored as the empty text and needs no
-// store. Creates the key on first need. Fails, without writing the password anywhere, when the
-// store cannot be reached.
-ProtectResult ProtectPassword(std::string_view plain, SecretStore& store);
+// store. Creates the key on first need. Fails with the store's error, without writing the
+// password anywhere, when the store cannot serve.
+Result<std::string> ProtectPassword(std::string_view plain, SecretStore& store);
 
-enum class UnprotectStatus {
-  kPlain,            // the stored value was not protected: it is the password itself
-  kDecrypted,        // protected, and decrypted with a stored key
-  kUndecryptable,    // protected, but no stored key opens it (another user's, or a lost key)
-  kStoreUnavailable  // protected, and the secret store cannot be reached
-};
-
-struct UnprotectResult {
-  UnprotectStatus status = UnprotectStatus::kPlain;
-  std::string password;  // the plain password for kPlain and kDecrypted, empty otherwise
-};
-
-// The plain password for a stored value. Never yields bytes of a failed decryption.
-UnprotectResult UnprotectPassword(std::string_view stored, SecretStore& store);
+// The plain password for a stored value: the value itself when it is not protected, else its
+// decryption. A kUndecryptable error when no stored key opens it (another user's, or a lost
+// key), the store's error when the store cannot serve. Never yields bytes of a failed
+// decryption.
+Result<std::string> UnprotectPassword(std::string_view stored, SecretStore& store);
 
 }  // namespace pelterra::items

@@ -1,9 +1,10 @@
 // The per-user secret store that keeps the keys protecting item passwords.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "base/result.h"
 
 namespace pelterra::items {
 
@@ -20,13 +21,13 @@ class SecretStore {
  public:
   virtual ~SecretStore() = default;
 
-  // Every key the store holds for the program, sorted by id; empty when it holds none. Nothing,
-  // with a reason in `error` when given, when the store cannot be reached or refuses.
-  virtual std::optional<std::vector<StoredKey>> LoadKeys(std::string* error) = 0;
+  // Every key the store holds for the program, sorted by id; empty when it holds none. A
+  // kNoSecretStore error when the store cannot be reached or refuses, kStoreLocked when it
+  // stayed locked.
+  virtual Result<std::vector<StoredKey>> LoadKeys() = 0;
 
-  // Adds a key under a new id, leaving the others in place. False, with a reason in `error`
-  // when given, when the store cannot be reached or refuses.
-  virtual bool AddKey(const StoredKey& key, std::string* error) = 0;
+  // Adds a key under a new id, leaving the others in place. Errors as for LoadKeys.
+  virtual Status AddKey(const StoredKey& key) = 0;
 };
 
 }  // namespace pelterra::items

@@ -6,26 +6,15 @@
 
 namespace pelterra::sites {
 
-std::optional<std::vector<std::string>> ReadAddedLinks(
-    const std::filesystem::path& program_folder) {
+Result<std::vector<std::string>> ReadAddedLinks(const std::filesystem::path& program_folder) {
   const auto bytes = text::ReadWholeFile(program_folder / kAddedLinksFileName);
-  if (!bytes) return std::nullopt;
+  if (!bytes) return bytes.error();
   return text::SplitLines(text::DecodeFileText(*bytes));
 }
 
-bool AppendAddedLinks(const std::filesystem::path& program_folder, std::string_view typed_text) {
+Status AppendAddedLinks(const std::filesystem::path& program_folder, std::string_view typed_text) {
   // The text box separates lines with LF; text pasted into it may bring CR LF or a lone CR.
-  std::string bytes;
-  for (std::size_t i = 0; i < typed_text.size(); ++i) {
-    const char c = typed_text[i];
-    if (c == '\r' && i + 1 < typed_text.size() && typed_text[i + 1] == '\n') continue;
-    if (c == '\r' || c == '\n') {
-      bytes += "\r\n";
-    } else {
-      bytes += c;
-    }
-  }
-  bytes += "\r\n";
+  std::string bytes = text::WithCrLfLineBreaks(typed_text) + "\r\n";
   // A file from an older system is Windows-1252 text; the new links join it in its own
   // encoding where they can, so that the file keeps reading as one text.
   const auto path = program_folder / kAddedLinksFileName;

@@ -8,21 +8,21 @@ namespace pelterra::sites {
 namespace {
 
 TEST(AddedLinksTest, ReadsEveryLineUnchanged) {
-  testing::TempFolder folder;
+  test_support::TempFolder folder;
   folder.Write("addedlinks.txt", "http://a.example/ \r\n\r\nb.example\rhttp://c.example");
   EXPECT_EQ(ReadAddedLinks(folder.path()),
             (std::vector<std::string>{"http://a.example/ ", "", "b.example", "http://c.example"}));
 }
 
 TEST(AddedLinksTest, EmptyFileHasNoLinksAndMissingFileIsReported) {
-  testing::TempFolder folder;
-  EXPECT_FALSE(ReadAddedLinks(folder.path()).has_value());
+  test_support::TempFolder folder;
+  EXPECT_FALSE(ReadAddedLinks(folder.path()).ok());
   folder.Write("addedlinks.txt", "");
   EXPECT_EQ(ReadAddedLinks(folder.path()), std::vector<std::string>{});
 }
 
 TEST(AddedLinksTest, Windows1252FileReadsAsText) {
-  testing::TempFolder folder;
+  test_support::TempFolder folder;
   folder.Write("addedlinks.txt", "http://caf\xE9.example/\r\n");
   EXPECT_EQ(ReadAddedLinks(folder.path()), std::vector<std::string>{"http://caf\xC3\xA9.example/"});
 }
@@ -74,7 +74,7 @@ TEST(AddedLinksTest, AppendWritesTheTypedLinesWithCrLf) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    testing::TempFolder folder;
+    test_support::TempFolder folder;
     if (!c.before.empty()) folder.Write("addedlinks.txt", c.before);
     ASSERT_TRUE(AppendAddedLinks(folder.path(), c.typed));
     EXPECT_EQ(folder.Read("addedlinks.txt"), c.after);
@@ -83,7 +83,7 @@ TEST(AddedLinksTest, AppendWritesTheTypedLinesWithCrLf) {
 }
 
 TEST(AddedLinksTest, AppendToAFolderThatCannotBeWrittenFails) {
-  testing::TempFolder folder;
+  test_support::TempFolder folder;
   EXPECT_FALSE(AppendAddedLinks(folder.path() / "missing", "http://a.example/"));
   std::filesystem::create_directory(folder.path() / "addedlinks.txt");  // not a file
   EXPECT_FALSE(AppendAddedLinks(folder.path(), "http://a.example/"));

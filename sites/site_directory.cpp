@@ -1,6 +1,6 @@
 #include "sites/site_directory.h"
 
-#include "sites/cls5.h"
+#include "sites/directory_cipher.h"
 #include "text/file_io.h"
 #include "text/lines.h"
 
@@ -15,10 +15,14 @@ std::vector<std::string> DecodeSiteDirectory(std::string_view file_bytes) {
   return entries;
 }
 
-bool LoadSiteDirectory(const std::filesystem::path& program_folder, SiteTable& site_urls) {
-  const auto bytes = text::ReadWholeFile(program_folder / kDirectoryFileName);
-  site_urls.ReplaceAll(bytes ? DecodeSiteDirectory(*bytes) : std::vector<std::string>{});
-  return bytes.has_value();
+Status LoadSiteDirectory(const std::filesystem::path& program_folder, SiteTable& site_urls) {
+  auto bytes = text::ReadWholeFile(program_folder / kDirectoryFileName);
+  if (!bytes) {
+    site_urls.ReplaceAll({});
+    return bytes.error();
+  }
+  site_urls.ReplaceAll(DecodeSiteDirectory(*bytes));
+  return {};
 }
 
 }  // namespace pelterra::sites

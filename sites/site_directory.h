@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "sites/site_table.h"
 
 namespace pelterra::sites {
@@ -18,7 +19,7 @@ inline constexpr char kAddressPrefix[] = "http://www.";
 std::vector<std::string> DecodeSiteDirectory(std::string_view file_bytes);
 
 // Replaces the table's entries with those of "aff.txt" in `program_folder`. When the file
-// cannot be read the table is left empty and false is returned.
-bool LoadSiteDirectory(const std::filesystem::path& program_folder, SiteTable& site_urls);
+// cannot be read the table is left empty and the error returned.
+Status LoadSiteDirectory(const std::filesystem::path& program_folder, SiteTable& site_urls);
 
 }  // namespace pelterra::sites

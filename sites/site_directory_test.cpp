@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sites/cls5.h"
+#include "sites/directory_cipher.h"
 #include "tests/support/temp_folder.h"
 
 namespace pelterra::sites {
@@ -25,7 +25,7 @@ TEST(SiteDirectoryTest, HighBytesAreKept) {
 }
 
 TEST(SiteDirectoryTest, LoadReplacesTheTable) {
-  testing::TempFolder folder;
+  test_support::TempFolder folder;
   folder.Write("aff.txt", Encode("one.com") + "\r\n" + Encode("two.com") + "\r\n");
   SiteTable table;
   table.Append("http://stale");
@@ -36,7 +36,7 @@ TEST(SiteDirectoryTest, LoadReplacesTheTable) {
 }
 
 TEST(SiteDirectoryTest, MissingFileGivesAnEmptyTable) {
-  testing::TempFolder folder;
+  test_support::TempFolder folder;
   SiteTable table;
   EXPECT_FALSE(LoadSiteDirectory(folder.path(), table));
   EXPECT_EQ(table.SiteCount(), 0);

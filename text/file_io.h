@@ -1,18 +1,23 @@
 // Whole-file reads and appends; every file is opened, used and closed within one call.
 #pragma once
 
+#include <cerrno>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
+
 namespace pelterra::text {
 
-// The file's bytes, or nothing when it cannot be opened or read.
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
+// The file's bytes, or a kIo error when it cannot be opened or read.
+Result<std::string> ReadWholeFile(const std::filesystem::path& path);
 
-// Appends `bytes` to the file, creating it when it does not exist. False when the file cannot
-// be opened, written or flushed.
-bool AppendToFile(const std::filesystem::path& path, std::string_view bytes);
+// A kIo error whose message is the system's text for `error_number` (errno by default).
+Error IoError(int error_number = errno);
+
+// Appends `bytes` to the file, creating it when it does not exist. A kIo error when the file
+// cannot be opened, written or flushed.
+Status AppendToFile(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace pelterra::text

@@ -12,4 +12,12 @@ namespace pelterra::text {
 // line after it, and an empty text has no lines at all.
 std::vector<std::string> SplitLines(std::string_view bytes);
 
+// `text` with every line break, whether CR LF, a lone CR or a lone LF, written as CR LF: text
+// typed or pasted by the user, whose lines the data files end with CR LF.
+std::string WithCrLfLineBreaks(std::string_view text);
+
+// `text` with every LF that no CR precedes turned into CR LF, and nothing else changed: a lone
+// CR stays a character of the text.
+std::string WithLoneLfAsCrLf(std::string_view text);
+
 }  // namespace pelterra::text

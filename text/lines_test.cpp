@@ -27,5 +27,23 @@ TEST(SplitLinesTest, LineEnds) {
   }
 }
 
+TEST(LineBreaksTest, TypedTextGetsCrLfForEveryKindOfBreakButEditorValuesKeepLoneCr) {
+  struct Case {
+    std::string input, every_break_crlf, lone_lf_crlf;
+  };
+  const std::vector<Case> cases = {
+      {"", "", ""},
+      {"a\nb", "a\r\nb", "a\r\nb"},
+      {"a\r\nb", "a\r\nb", "a\r\nb"},
+      {"a\rb", "a\r\nb", "a\rb"},
+      {"\n\n", "\r\n\r\n", "\r\n\r\n"},
+      {"a\r\r\nb\n", "a\r\n\r\nb\r\n", "a\r\r\nb\r\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WithCrLfLineBreaks(c.input), c.every_break_crlf) << c.input;
+    EXPECT_EQ(WithLoneLfAsCrLf(c.input), c.lone_lf_crlf) << c.input;
+  }
+}
+
 }  // namespace
 }  // namespace pelterra::text

@@ -1,8 +1,10 @@
 // pelterra-directory: encodes a plain list of site addresses into the directory file's form,
 // or decodes a directory file back, line by line from standard input to standard output.
 //
-//   pelterra-directory encode --key N < plain.txt > aff.txt
-//   pelterra-directory decode --key N < aff.txt > plain.txt
+//   pelterra-directory encode [--key N] < plain.txt > aff.txt
+//   pelterra-directory decode [--key N] < aff.txt > plain.txt
+//
+// Without --key the program's own directory key is used, the one it decodes aff.txt with.
 //
 // Output lines end with CR LF. Encode reads lines ended by LF, CR LF or CR; decode reads them
 // as the program reads the directory file (CR LF or CR; an LF is part of the line).
@@ -14,32 +16,19 @@
 #include <string_view>
 #include <vector>
 
-#include "sites/cls5.h"
+#include "sites/directory_cipher.h"
 #include "text/lines.h"
 
 namespace {
 
 constexpr char kUsage[] =
-    "usage: pelterra-directory encode|decode --key N   (N from 0 to 254; 0 takes the default)\n";
-
-std::vector<std::string> SplitPlainLines(std::string_view bytes) {
-  std::string normalised;
-  normalised.reserve(bytes.size());
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) {
-      normalised += '\r';
-    } else {
-      normalised += bytes[i];
-    }
-  }
-  return pelterra::text::SplitLines(normalised);
-}
+    "usage: pelterra-directory encode|decode [--key N]   (N from 0 to 254; 0 takes the default)\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
-  int key = -1;
+  int key = args.size() == 1 ? pelterra::sites::DirectoryKey : -1;
   if (args.size() == 3 && args[1] == "--key") {
     const auto [end, error] = std::from_chars(args[2].data(), args[2].data() + args[2].size(), key);
     if (error != std::errc() || end != args[2].data() + args[2].size() || key < 0 || key > 254) {
@@ -60,7 +49,8 @@ int main(int argc, char** argv) {
   const pelterra::sites::Cls5 cls5;
   if (encode) {
     int line_number = 0;
-    for (const std::string& line : SplitPlainLines(input)) {
+    for (const std::string& line :
+         pelterra::text::SplitLines(pelterra::text::WithCrLfLineBreaks(input))) {
       ++line_number;
       const auto encoded = pelterra::sites::EncodeDirectoryLine(line, key);
       if (!encoded) {

@@ -1,29 +1,15 @@
 #include "ui/dialog_layout.h"
 
 namespace pelterra::ui {
-namespace {
-
-Glib::RefPtr<Gtk::CssProvider> CompactCss() {
-  static Glib::RefPtr<Gtk::CssProvider> provider = [] {
-    auto css = Gtk::CssProvider::create();
-    css->load_from_data(
-        "button { min-height: 0; min-width: 0; padding: 0 2px; }"
-        "entry { min-height: 0; padding-top: 0; padding-bottom: 0; }");
-    return css;
-  }();
-  return provider;
+void AddCss(Gtk::Widget& widget, const std::string& css) {
+  auto provider = Gtk::CssProvider::create();
+  provider->load_from_data(css);
+  widget.get_style_context()->add_provider(provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
-}  // namespace
-
 void UseDialogFont(Gtk::Widget& container) {
-  static Glib::RefPtr<Gtk::CssProvider> provider = [] {
-    auto css = Gtk::CssProvider::create();
-    css->load_from_data("* { font-size: 8pt; }");
-    return css;
-  }();
   // Font size is inherited, so the children take it from the container's node.
-  container.get_style_context()->add_provider(provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  AddCss(container, "* { font-size: 8pt; }");
 }
 
 void Place(Gtk::Fixed& fixed, Gtk::Widget& widget, int left, int top, int width, int height) {
@@ -32,7 +18,9 @@ void Place(Gtk::Fixed& fixed, Gtk::Widget& widget, int left, int top, int width,
 }
 
 void MakeCompact(Gtk::Widget& widget) {
-  widget.get_style_context()->add_provider(CompactCss(), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  AddCss(widget,
+         "button { min-height: 0; min-width: 0; padding: 0 2px; }"
+         "entry { min-height: 0; padding-top: 0; padding-bottom: 0; }");
 }
 
 void SetAccessibleName(Gtk::Widget& widget, const Glib::ustring& name) {

@@ -4,6 +4,8 @@
 
 #include <gtkmm.h>
 
+#include <string>
+
 namespace pelterra::ui {
 
 // Design positions are in twips; 15 twips are one pixel at 96 dpi.
@@ -15,6 +17,9 @@ void Place(Gtk::Fixed& fixed, Gtk::Widget& widget, int left, int top, int width,
 // Sets the font of `container` and everything in it to the system's default family at 8 points,
 // the size of the dialog font that the design's positions were drawn for.
 void UseDialogFont(Gtk::Widget& container);
+
+// Styles `widget` with the CSS text `css`, over the theme.
+void AddCss(Gtk::Widget& widget, const std::string& css);
 
 // Lets buttons and entries shrink to their design height.
 void MakeCompact(Gtk::Widget& widget);

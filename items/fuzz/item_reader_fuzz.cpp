@@ -7,15 +7,15 @@
 
 #include "items/item_file.h"
 #include "items/password_vault.h"
-#include "items/testing/memory_secret_store.h"
 #include "items/value_codec.h"
+#include "tests/support/memory_secret_store.h"
 
 namespace {
 
 using namespace pelterra::items;
 
-pelterra::testing::MemorySecretStore& Store() {
-  static pelterra::testing::MemorySecretStore store;
+pelterra::test_support::MemorySecretStore& Store() {
+  static pelterra::test_support::MemorySecretStore store;
   return store;
 }
 
@@ -25,29 +25,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const StoredFields stored = ParseItemText(bytes);
 
-  std::array<std::string, kFieldCount> values;
-  std::array<std::string, kFieldCount> encoded;
-  for (int i = 0; i < kFieldCount; ++i) {
-    if (!stored[i]) continue;
-    if (i == static_cast<int>(Field::Password)) {
-      const UnprotectResult plain = UnprotectPassword(*stored[i], Store());
-      if (plain.status == UnprotectStatus::kPlain || plain.status == UnprotectStatus::kDecrypted) {
-        const ProtectResult sealed = ProtectPassword(plain.password, Store());
-        if (!sealed.ok ||
-            UnprotectPassword(sealed.protected_text, Store()).password != plain.password) {
-          std::abort();
-        }
+  ByField<std::string> values;
+  ByField<std::string> encoded;
+  for (Field field : kFields) {
+    if (!stored[field]) continue;
+    if (field == Field::Password) {
+      const pelterra::Result<std::string> plain = UnprotectPassword(*stored[field], Store());
+      if (plain) {
+        const pelterra::Result<std::string> sealed = ProtectPassword(*plain, Store());
+        if (!sealed || !(UnprotectPassword(*sealed, Store()) == *plain)) std::abort();
       }
       continue;
     }
-    values[i] = DecodeValue(*stored[i]);
-    encoded[i] = EncodeValue(values[i]);
+    values[field] = DecodeValue(*stored[field]);
+    encoded[field] = EncodeValue(values[field]);
   }
 
   const StoredFields again = ParseItemText(FormatItemText(encoded));
-  for (int i = 0; i < kFieldCount; ++i) {
-    if (i == static_cast<int>(Field::Password)) continue;
-    if (!again[i] || DecodeValue(*again[i]) != values[i]) std::abort();
+  for (Field field : kFields) {
+    if (field == Field::Password) continue;
+    if (!again[field] || DecodeValue(*again[field]) != values[field]) std::abort();
   }
   return 0;
 }

@@ -11,7 +11,7 @@
 
 #include <gtkmm.h>
 
-namespace pelterra::testing {
+namespace pelterra::test_support {
 
 // Answers modal windows in order. Each step waits for a visible window of its type, then acts
 // on it from an idle callback of its own, so that an action which opens a further modal window
@@ -115,4 +115,4 @@ inline void PressKey(Gtk::Window& window, guint key) {
   gdk_event_free(event);
 }
 
-}  // namespace pelterra::testing
+}  // namespace pelterra::test_support

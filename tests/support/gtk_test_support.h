@@ -2,18 +2,30 @@
 #pragma once
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
 
 #include <gtkmm.h>
 
-namespace pelterra::testing {
+namespace pelterra::test_support {
 
-// Initialises GTK and gtkmm once for the test program.
+// Initialises GTK and gtkmm once for the test program; every test that shows a window calls it
+// first. A display that is busy at that moment (a full suite starts many X clients at once) is
+// tried again for a while; one that never opens ends the program with a failure, never with a
+// skipped test.
 inline void InitGtk() {
   static const bool initialised = [] {
-    gtk_init(nullptr, nullptr);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!gtk_init_check(nullptr, nullptr)) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        std::fprintf(stderr, "GTK cannot open the display \"%s\": run under Xvfb\n",
+                     std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
+        std::exit(1);
+      }
+      g_usleep(200 * 1000);
+    }
     Gtk::Main::init_gtkmm_internals();
     return true;
   }();
@@ -61,9 +73,9 @@ inline bool ClickWithPointer(Gtk::Widget& widget) {
     return false;
   }
   toplevel->get_window()->get_origin(left, top);
-  const std::string command = "xdotool mousemove " + std::to_string(left + x) + " " +
-                              std::to_string(top + y) + " click 1";
+  const std::string command =
+      "xdotool mousemove " + std::to_string(left + x) + " " + std::to_string(top + y) + " click 1";
   return std::system(command.c_str()) == 0;
 }
 
-}  // namespace pelterra::testing
+}  // namespace pelterra::test_support

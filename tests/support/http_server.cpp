@@ -8,7 +8,7 @@
 
 #include <stdexcept>
 
-namespace pelterra::testing {
+namespace pelterra::test_support {
 namespace {
 
 const char* ReasonPhrase(int status) { return status == 200 ? "OK" : "Not Found"; }
@@ -91,4 +91,4 @@ void HttpServer::Answer(int client) {
   }
 }
 
-}  // namespace pelterra::testing
+}  // namespace pelterra::test_support

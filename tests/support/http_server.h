@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-namespace pelterra::testing {
+namespace pelterra::test_support {
 
 struct HttpResponse {
   int status = 200;
@@ -48,4 +48,4 @@ class HttpServer {
   std::vector<std::thread> workers_;  // used by the server's thread only
 };
 
-}  // namespace pelterra::testing
+}  // namespace pelterra::test_support

@@ -11,7 +11,7 @@
 
 #include "autofill/document.h"
 
-namespace pelterra::testing {
+namespace pelterra::test_support {
 
 class MemoryElement : public autofill::Element {
  public:
@@ -89,4 +89,4 @@ class MemoryDocument : public autofill::Document {
   bool keeps_log_ = true;
 };
 
-}  // namespace pelterra::testing
+}  // namespace pelterra::test_support

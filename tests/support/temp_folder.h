@@ -9,7 +9,7 @@
 
 #include <stdlib.h>
 
-namespace pelterra::testing {
+namespace pelterra::test_support {
 
 class TempFolder {
  public:
@@ -43,4 +43,4 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
-}  // namespace pelterra::testing
+}  // namespace pelterra::test_support

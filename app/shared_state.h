@@ -1,5 +1,5 @@
-// The state that the main window shares with the dialogs and the auto-fill. Built afresh at
-// every start and never saved.
+// Module1: the state that the main window shares with the dialogs and the auto-fill. Built afresh
+// at every start and never saved.
 #pragma once
 
 #include <cstdint>

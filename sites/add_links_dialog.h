@@ -1,4 +1,4 @@
-// The Add Links dialog: the user types further submission addresses, one per line, and "OK"
+// Form3, the Add Links dialog: the user types further submission addresses, one per line, and "OK"
 // appends them to the added-links file.
 #pragma once
 

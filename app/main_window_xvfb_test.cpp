@@ -1,5 +1,5 @@
 // The main window with its real WebKit view, against pages served from 127.0.0.1.
-#include "app/form1.h"
+#include "app/main_window.h"
 
 #include <cmath>
 #include <filesystem>
@@ -8,18 +8,20 @@
 
 #include "app/about_box.h"
 #include "app/settings.h"
-#include "app/testing/recording_shell.h"
-#include "sites/form3.h"
+#include "items/items_dialog.h"
+#include "sites/add_links_dialog.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/gtk_test_support.h"
 #include "tests/support/http_server.h"
+#include "tests/support/memory_secret_store.h"
+#include "tests/support/recording_shell.h"
 #include "tests/support/temp_folder.h"
 
 namespace pelterra::app {
 namespace {
 
 namespace fs = std::filesystem;
-using pelterra::testing::HttpResponse;
+using pelterra::test_support::HttpResponse;
 
 class Form1XvfbTest : public ::testing::Test {
  protected:
@@ -30,7 +32,7 @@ class Form1XvfbTest : public ::testing::Test {
                                   "<form><input name='site_name'><input name='email'></form>"
                                   "</body></html>"};
         }) {
-    pelterra::testing::InitGtk();
+    pelterra::test_support::InitGtk();
     for (const char* file : {"aff.txt", "pelterrahelp.html", "pelterra.png"}) {
       fs::copy_file(fs::path(PELTERRA_PROGRAM_DIR) / file, folder_.path() / file);
     }
@@ -42,7 +44,7 @@ class Form1XvfbTest : public ::testing::Test {
   }
 
   void StartUp() {
-    form_ = std::make_unique<Form1>(state_, shell_, folder_.path());
+    form_ = std::make_unique<Form1>(state_, shell_, secret_store_, folder_.path());
     form_->web_browser().signal_document_complete().connect([this] { ++documents_completed_; });
     form_->Form_Load();
     form_->show();
@@ -51,21 +53,22 @@ class Form1XvfbTest : public ::testing::Test {
   // Selects a list entry as a user does, through the list widget.
   void SelectInList(int position) {
     auto* list =
-        dynamic_cast<Gtk::TreeView*>(pelterra::testing::FindByAccessibleName(*form_, "Sites"));
+        dynamic_cast<Gtk::TreeView*>(pelterra::test_support::FindByAccessibleName(*form_, "Sites"));
     ASSERT_NE(list, nullptr);
     list->get_selection()->select(Gtk::TreePath(std::to_string(position)));
   }
 
   bool WaitForPage(const std::string& address) {
-    return pelterra::testing::RunUntil([&] {
+    return pelterra::test_support::RunUntil([&] {
       return form_->web_browser().CurrentAddress() == address && documents_completed_ > 0;
     });
   }
 
-  pelterra::testing::TempFolder folder_;
-  pelterra::testing::HttpServer server_;
+  pelterra::test_support::TempFolder folder_;
+  pelterra::test_support::HttpServer server_;
   Module1 state_;
-  RecordingShell shell_;
+  test_support::RecordingShell shell_;
+  test_support::MemorySecretStore secret_store_;
   std::unique_ptr<Form1> form_;
   int documents_completed_ = 0;
 };
@@ -74,7 +77,7 @@ TEST_F(Form1XvfbTest, HelpPageStaysShownAfterStartUp) {
   StartUp();
   const std::string help_page = "file://" + (folder_.path() / "pelterrahelp.html").string();
   ASSERT_TRUE(WaitForPage(help_page));
-  pelterra::testing::RunFor(std::chrono::milliseconds(1500));
+  pelterra::test_support::RunFor(std::chrono::milliseconds(1500));
   EXPECT_EQ(form_->web_browser().CurrentAddress(), help_page);
   EXPECT_EQ(form_->site_list().Selected(), 0);
   EXPECT_TRUE(server_.targets().empty());
@@ -91,7 +94,7 @@ TEST_F(Form1XvfbTest, SelectingAnAddedLinkLoadsItsPage) {
 
   // The user cannot unselect the entry: the list shows it selected still.
   auto* list =
-      dynamic_cast<Gtk::TreeView*>(pelterra::testing::FindByAccessibleName(*form_, "Sites"));
+      dynamic_cast<Gtk::TreeView*>(pelterra::test_support::FindByAccessibleName(*form_, "Sites"));
   list->get_selection()->unselect_all();
   EXPECT_TRUE(list->get_selection()->is_selected(Gtk::TreePath("10")));
   EXPECT_EQ(form_->site_list().Selected(), 10);
@@ -118,11 +121,11 @@ TEST_F(Form1XvfbTest, PagesThatLoadAreFilledFromTheActiveItem) {
   SelectInList(10);
   ASSERT_TRUE(WaitForPage(server_.origin() + "/submit.html"));
   std::optional<std::string> values;
-  ASSERT_TRUE(pelterra::testing::RunUntil([&] {
+  ASSERT_TRUE(pelterra::test_support::RunUntil([&] {
     form_->web_browser().CallScript(
         "return [...document.querySelectorAll('input')].map(e => e.value).join('|');", {},
         [&](std::optional<std::string> result) { values = result; });
-    pelterra::testing::RunFor(std::chrono::milliseconds(100));
+    pelterra::test_support::RunFor(std::chrono::milliseconds(100));
     return values == "Best Shop|owner@shop.example";
   })) << values.value_or("(no result)");
 }
@@ -138,7 +141,7 @@ TEST_F(Form1XvfbTest, NewWindowGoesToTheDefaultBrowser) {
       "a.href = 'https://directory.example/new'; a.target = '_blank';"
       "document.body.appendChild(a); a.click(); return 'done';",
       {}, [&](std::optional<std::string>) { clicked = true; });
-  ASSERT_TRUE(pelterra::testing::RunUntil([&] { return !shell_.opened.empty(); }));
+  ASSERT_TRUE(pelterra::test_support::RunUntil([&] { return !shell_.opened.empty(); }));
   EXPECT_TRUE(clicked);
   EXPECT_EQ(shell_.opened, std::vector<std::string>{"https://directory.example/new"});
   EXPECT_EQ(form_->web_browser().CurrentAddress(), server_.origin() + "/submit.html");
@@ -197,14 +200,20 @@ TEST_F(Form1XvfbTest, MenusHoldTheirItemsInOrderAndDoTheirCommands) {
   EXPECT_EQ(shell_.opened, (std::vector<std::string>{OnlineHelpUrl, HomePageUrl}));
   EXPECT_EQ(std::string(OnlineHelpUrl), std::string(HomePageUrl) + "/pelterrahelp.html");
 
-  int details = 0;
-  form_->signal_detail().connect([&] { ++details; });
-  FindMenuItem(*menu_bar, "mnuConDetail")->activate();
-  EXPECT_EQ(details, 1);
+  bool items_shown = false;
+  {
+    pelterra::test_support::DialogDriver driver;
+    driver.Then<items::Form2>([&](items::Form2& items) {
+      items_shown = items.get_modal();
+      items.Command5().clicked();
+    });
+    FindMenuItem(*menu_bar, "mnuConDetail")->activate();  // returns when the dialog has closed
+  }
+  EXPECT_TRUE(items_shown);
 
   bool about_shown = false;
   {
-    pelterra::testing::DialogDriver driver;
+    pelterra::test_support::DialogDriver driver;
     driver.Then<FrmF2>([&](FrmF2& about) {
       about_shown = about.get_modal();
       about.cmdOK.clicked();
@@ -214,7 +223,7 @@ TEST_F(Form1XvfbTest, MenusHoldTheirItemsInOrderAndDoTheirCommands) {
   EXPECT_TRUE(about_shown);
 
   FindMenuItem(*menu_bar, "mnuFileExit")->activate();
-  EXPECT_TRUE(pelterra::testing::RunUntil([&] { return !form_->get_visible(); }));
+  EXPECT_TRUE(pelterra::test_support::RunUntil([&] { return !form_->get_visible(); }));
 }
 
 TEST_F(Form1XvfbTest, AddLinksAppendsRebuildsTheListAndNextGoesOnFromBefore) {
@@ -223,12 +232,12 @@ TEST_F(Form1XvfbTest, AddLinksAppendsRebuildsTheListAndNextGoesOnFromBefore) {
   SelectInList(10);
   ASSERT_TRUE(WaitForPage(server_.origin() + "/submit.html"));
   auto* add_links =
-      dynamic_cast<Gtk::Button*>(pelterra::testing::FindByAccessibleName(*form_, "Add Links"));
+      dynamic_cast<Gtk::Button*>(pelterra::test_support::FindByAccessibleName(*form_, "Add Links"));
   ASSERT_NE(add_links, nullptr);
   const std::int32_t table_before = state_.SiteUrls.SiteCount();
 
   {
-    pelterra::testing::DialogDriver driver;
+    pelterra::test_support::DialogDriver driver;
     driver.Then<sites::Form3>([&](sites::Form3& dialog) {
       dialog.Text1.get_buffer()->set_text(server_.origin() + "/second.html");
       dialog.Command1.clicked();
@@ -244,14 +253,15 @@ TEST_F(Form1XvfbTest, AddLinksAppendsRebuildsTheListAndNextGoesOnFromBefore) {
   EXPECT_EQ(form_->web_browser().CurrentAddress(), server_.origin() + "/submit.html");
 
   // Moving the focus into the list selects nothing by itself.
-  auto* list = pelterra::testing::FindByAccessibleName(*form_, "Sites");
+  auto* list = pelterra::test_support::FindByAccessibleName(*form_, "Sites");
   list->grab_focus();
-  pelterra::testing::RunFor(std::chrono::milliseconds(50));
+  pelterra::test_support::RunFor(std::chrono::milliseconds(50));
   EXPECT_FALSE(form_->site_list().Selected().has_value());
   EXPECT_EQ(state_.CurrentIndex, 10);
 
   documents_completed_ = 0;
-  auto* next = dynamic_cast<Gtk::Button*>(pelterra::testing::FindByAccessibleName(*form_, "Next"));
+  auto* next =
+      dynamic_cast<Gtk::Button*>(pelterra::test_support::FindByAccessibleName(*form_, "Next"));
   ASSERT_NE(next, nullptr);
   next->clicked();
   EXPECT_EQ(form_->site_list().Selected(), 11);
@@ -259,7 +269,7 @@ TEST_F(Form1XvfbTest, AddLinksAppendsRebuildsTheListAndNextGoesOnFromBefore) {
 
   // Cancel writes nothing, yet the list is rebuilt and the links appended to the table again.
   {
-    pelterra::testing::DialogDriver driver;
+    pelterra::test_support::DialogDriver driver;
     driver.Then<sites::Form3>([](sites::Form3& dialog) { dialog.Command2.clicked(); });
     add_links->clicked();
   }
@@ -271,11 +281,11 @@ TEST_F(Form1XvfbTest, AddLinksAppendsRebuildsTheListAndNextGoesOnFromBefore) {
 // The real widgets land where the layout pass puts them, for the designed size and a wider one.
 TEST_F(Form1XvfbTest, ControlsLandWhereTheLayoutPassPutsThem) {
   StartUp();
-  auto* browser = pelterra::testing::FindByAccessibleName(*form_, "Web page");
-  auto* list = pelterra::testing::FindByAccessibleName(*form_, "Sites");
-  auto* progress = pelterra::testing::FindByAccessibleName(*form_, "Page loading progress");
-  auto* next = pelterra::testing::FindByAccessibleName(*form_, "Next");
-  auto* add_links = pelterra::testing::FindByAccessibleName(*form_, "Add Links");
+  auto* browser = pelterra::test_support::FindByAccessibleName(*form_, "Web page");
+  auto* list = pelterra::test_support::FindByAccessibleName(*form_, "Sites");
+  auto* progress = pelterra::test_support::FindByAccessibleName(*form_, "Page loading progress");
+  auto* next = pelterra::test_support::FindByAccessibleName(*form_, "Next");
+  auto* add_links = pelterra::test_support::FindByAccessibleName(*form_, "Add Links");
   ASSERT_TRUE(browser && list && progress && next && add_links);
   Gtk::Widget* layout = browser->get_parent();
   Gtk::Widget* list_frame = list->get_parent();  // the list scrolls inside its frame
@@ -296,12 +306,12 @@ TEST_F(Form1XvfbTest, ControlsLandWhereTheLayoutPassPutsThem) {
     form_->unmaximize();
     const int menu_height = form_->get_allocated_height() - layout->get_allocated_height();
     form_->resize(width, 542 + menu_height);
-    ASSERT_TRUE(pelterra::testing::RunUntil([&] {
+    ASSERT_TRUE(pelterra::test_support::RunUntil([&] {
       return layout->get_allocated_width() == width && layout->get_allocated_height() == 542 &&
              at(browser)[2] == std::lround((width * 15.0f - 3415) / 15.0f);
     })) << layout->get_allocated_width()
         << " x " << layout->get_allocated_height();
-    pelterra::testing::RunFor(std::chrono::milliseconds(100));
+    pelterra::test_support::RunFor(std::chrono::milliseconds(100));
     const float w = width * 15.0f, h = 542 * 15.0f;  // 12030 x 8130 for the designed size
     const float bw = w - 3315 - 100;
     EXPECT_EQ(at(browser), px(10, 10, bw, h - 100));

@@ -1,4 +1,4 @@
-#include "sites/form3.h"
+#include "sites/add_links_dialog.h"
 
 #include "sites/added_links.h"
 #include "ui/dialog_layout.h"
@@ -59,7 +59,7 @@ Form3::Form3(Gtk::Window* parent, std::filesystem::path program_folder)
 
 void Form3::Command1_Click() {
   const Glib::ustring typed = Text1.get_buffer()->get_text();
-  if (!AppendAddedLinks(program_folder_, typed.raw())) {
+  if (!AppendAddedLinks(program_folder_, typed.raw()).ok()) {
     ShowMessage(*this,
                 "The links could not be added: " + std::string(kAddedLinksFileName) + " in " +
                     program_folder_.string() +

@@ -1,8 +1,8 @@
-#include "app/form1_handlers.h"
+#include "app/main_window_handlers.h"
 
 #include "app/built_in_sites.h"
 #include "app/site_lookup.h"
-#include "items/items_dialog.h"
+#include "items/edit_mode.h"
 #include "sites/added_links.h"
 #include "sites/site_directory.h"
 
@@ -20,10 +20,10 @@ std::vector<std::string> Form1Handlers::Form_Load() {
   state_.EditMode = items::kEditModeNone;
   ListBuiltInSites(list_);
   list_.Select(0);
-  if (!sites::LoadSiteDirectory(program_folder_, state_.SiteUrls)) {
+  if (!sites::LoadSiteDirectory(program_folder_, state_.SiteUrls).ok()) {
     unreadable.emplace_back(sites::kDirectoryFileName);
   }
-  if (!LoadAddedLinks()) unreadable.emplace_back(sites::kAddedLinksFileName);
+  if (!LoadAddedLinks().ok()) unreadable.emplace_back(sites::kAddedLinksFileName);
   return unreadable;
 }
 
@@ -44,20 +44,20 @@ void Form1Handlers::Command1_Click() {
   list_.Select(state_.CurrentIndex);
 }
 
-bool Form1Handlers::RebuildSiteList() {
+Status Form1Handlers::RebuildSiteList() {
   list_.Clear();
   ListBuiltInSites(list_);
   return LoadAddedLinks();
 }
 
-bool Form1Handlers::LoadAddedLinks() {
+Status Form1Handlers::LoadAddedLinks() {
   const auto links = sites::ReadAddedLinks(program_folder_);
-  if (!links) return false;
+  if (!links) return links.error();
   for (const std::string& link : *links) {
     list_.Append(link);
     state_.SiteUrls.Append(link);
   }
-  return true;
+  return {};
 }
 
 }  // namespace pelterra::app

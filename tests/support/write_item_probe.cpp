@@ -16,7 +16,9 @@ int main(int argc, char** argv) {
   item[Field::Url] = "http://";
   item[Field::Password] = argv[3];
   LibsecretStore store;
-  const WriteResult result = WriteItemFile(argv[1], argv[2], item, store);
-  std::printf("%s\n", result.detail.c_str());
-  return static_cast<int>(result.status);
+  const pelterra::Status written = WriteItemFile(argv[1], argv[2], item, store);
+  if (written) return 0;
+  std::printf("%s\n", written.error().message.c_str());
+  // 1 + the error's kind, so that 0 stays success.
+  return 1 + static_cast<int>(written.error().kind);
 }

@@ -26,9 +26,9 @@ namespace {
 
 using items::Field;
 using items::InfoItem;
-using testing::HttpResponse;
-using testing::HttpServer;
-using testing::RunUntil;
+using test_support::HttpResponse;
+using test_support::HttpServer;
+using test_support::RunUntil;
 
 class NoShell : public app::Shell {
  public:
@@ -69,7 +69,7 @@ constexpr char kReadFields[] = R"(
 
 class PageFillXvfbTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { testing::InitGtk(); }
+  static void SetUpTestSuite() { test_support::InitGtk(); }
 
   PageFillXvfbTest() {
     window_.set_default_size(1024, 768);
@@ -416,7 +416,7 @@ TEST_F(PageFillXvfbTest, AFrameThatFinishesLateDoesNotFillThePageAgain) {
   LoadAndFill(Url("/late.html"));
   Evaluate("document.querySelector('[name=email]').value = 'typed by the user'");
   ASSERT_TRUE(RunUntil([&] { return Evaluate("return document.body.dataset.frame") == "loaded"; }));
-  testing::RunFor(std::chrono::milliseconds(300));
+  test_support::RunFor(std::chrono::milliseconds(300));
 
   EXPECT_EQ(document_completes_, 1);
   EXPECT_EQ(Fields().at("email"), "typed by the user");

@@ -6,12 +6,12 @@
 
 #include "app/shell.h"
 
-namespace pelterra::app {
+namespace pelterra::test_support {
 
-class RecordingShell : public Shell {
+class RecordingShell : public app::Shell {
  public:
   void Open(const std::string& address) override { opened.push_back(address); }
   std::vector<std::string> opened;
 };
 
-}  // namespace pelterra::app
+}  // namespace pelterra::test_support

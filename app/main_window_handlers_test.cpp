@@ -1,11 +1,11 @@
-#include "app/form1_handlers.h"
+#include "app/main_window_handlers.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "items/items_dialog.h"
-#include "sites/cls5.h"
+#include "items/edit_mode.h"
+#include "sites/directory_cipher.h"
 #include "tests/support/temp_folder.h"
 
 namespace pelterra::app {
@@ -29,7 +29,7 @@ class Form1HandlersTest : public ::testing::Test {
     folder_.Write("aff.txt", file);
   }
 
-  testing::TempFolder folder_;
+  test_support::TempFolder folder_;
   Module1 state_;
   SiteList list_;
   RecordingBrowser browser_;

@@ -7,33 +7,29 @@
 
 #include "items/secret_store.h"
 
-namespace pelterra::testing {
+namespace pelterra::test_support {
 
 class MemorySecretStore final : public items::SecretStore {
  public:
-  std::optional<std::vector<items::StoredKey>> LoadKeys(std::string* error) override {
+  Result<std::vector<items::StoredKey>> LoadKeys() override {
     ++load_calls;
-    if (!reachable) {
-      if (error) *error = "no secret store in this test";
-      return std::nullopt;
-    }
+    if (!reachable) return Unreachable();
     return keys;
   }
 
-  bool AddKey(const items::StoredKey& key, std::string* error) override {
-    if (!reachable) {
-      if (error) *error = "no secret store in this test";
-      return false;
-    }
+  Status AddKey(const items::StoredKey& key) override {
+    if (!reachable) return Unreachable();
     keys.push_back(key);
     std::sort(keys.begin(), keys.end(),
               [](const items::StoredKey& a, const items::StoredKey& b) { return a.id < b.id; });
-    return true;
+    return {};
   }
+
+  static Error Unreachable() { return {ErrorKind::kNoSecretStore, "no secret store in this test"}; }
 
   bool reachable = true;
   std::vector<items::StoredKey> keys;
   int load_calls = 0;
 };
 
-}  // namespace pelterra::testing
+}  // namespace pelterra::test_support

@@ -1,6 +1,5 @@
-#include "items/form2.h"
+#include "items/items_dialog.h"
 
-#include "items/form4.h"
 #include "items/item_activation.h"
 #include "items/item_folder.h"
 #include "ui/dialog_layout.h"
@@ -10,13 +9,12 @@ namespace pelterra::items {
 using namespace pelterra::ui;  // the dialogs' layout helpers
 namespace {
 
-Glib::ustring PasswordProblemText(PasswordProblem problem, const std::string& name,
-                                  bool for_editing) {
+Glib::ustring PasswordProblemText(const Error& error, const std::string& name, bool for_editing) {
   Glib::ustring text = "The password stored in the item \"" + name + "\" ";
-  text += problem == PasswordProblem::kStoreUnavailable
-              ? "cannot be read because no secret store (such as GNOME Keyring) can be reached."
-              : "cannot be decrypted: it was saved by another user, or its key is no longer in "
-                "your keyring.";
+  text += error.kind == ErrorKind::kUndecryptable
+              ? "cannot be decrypted: it was saved by another user, or its key is no longer in "
+                "your keyring."
+              : "cannot be read because no secret store (such as GNOME Keyring) can be reached.";
   text += for_editing ? "\n\nThe Password box is left empty. Saving keeps the stored password "
                         "unless you type a new one."
                       : "\n\nThe password in use stays as it was.";
@@ -26,14 +24,7 @@ Glib::ustring PasswordProblemText(PasswordProblem problem, const std::string& na
 }  // namespace
 
 Form2::Form2(Gtk::Window* parent, ItemsContext& context)
-    : Label1("Select An Item"),
-      Command1("Add..."),
-      Command2("Edit..."),
-      Command3("Delete"),
-      Command4("OK"),
-      Command5("Cancel"),
-      context_(context),
-      list_store_(Gtk::ListStore::create(columns_)) {
+    : context_(context), list_store_(Gtk::ListStore::create(columns_)) {
   set_title("Items");
   set_resizable(false);
   set_modal(true);
@@ -44,45 +35,46 @@ Form2::Form2(Gtk::Window* parent, ItemsContext& context)
   get_action_area()->set_no_show_all(true);
 
   fixed_.set_size_request(Twips(4800), Twips(4320));
-  Label1.set_xalign(0);
-  Label1.set_yalign(0);
-  Place(fixed_, Label1, 180, 120, 2355, 195);
+  label1_.set_xalign(0);
+  label1_.set_yalign(0);
+  Place(fixed_, label1_, 180, 120, 2355, 195);
 
-  List1.set_model(list_store_);
-  List1.append_column("", columns_.name);
-  List1.set_headers_visible(false);
-  List1.set_enable_search(false);
-  List1.get_selection()->set_mode(Gtk::SELECTION_SINGLE);
+  list1_.set_model(list_store_);
+  list1_.append_column("", columns_.name);
+  list1_.set_headers_visible(false);
+  list1_.set_enable_search(false);
+  list1_.get_selection()->set_mode(Gtk::SELECTION_SINGLE);
   list_scroller_.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
   list_scroller_.set_shadow_type(Gtk::SHADOW_IN);
-  list_scroller_.add(List1);
+  list_scroller_.add(list1_);
   Place(fixed_, list_scroller_, 180, 420, 4395, 3180);
-  LabelControl(Label1, List1);
+  LabelControl(label1_, list1_);
 
   struct ButtonPlace {
     Gtk::Button& button;
     int left, width;
   };
-  for (const ButtonPlace& b : {ButtonPlace{Command1, 180, 735}, ButtonPlace{Command2, 1080, 795},
-                               ButtonPlace{Command3, 2040, 735}, ButtonPlace{Command4, 2940, 795},
-                               ButtonPlace{Command5, 3900, 735}}) {
+  for (const ButtonPlace& b : {ButtonPlace{command1_, 180, 735}, ButtonPlace{command2_, 1080, 795},
+                               ButtonPlace{command3_, 2040, 735}, ButtonPlace{command4_, 2940, 795},
+                               ButtonPlace{command5_, 3900, 735}}) {
     MakeCompact(b.button);
     SetAccessibleName(b.button, b.button.get_label());
     Place(fixed_, b.button, b.left, 3780, b.width, 315);
   }
-  fixed_.set_focus_chain({&list_scroller_, &Command1, &Command2, &Command3, &Command4, &Command5});
+  fixed_.set_focus_chain(
+      {&list_scroller_, &command1_, &command2_, &command3_, &command4_, &command5_});
   UseDialogFont(fixed_);
   get_content_area()->pack_start(fixed_, Gtk::PACK_EXPAND_WIDGET);
 
-  Command1.signal_clicked().connect(sigc::mem_fun(*this, &Form2::Command1_Click));
-  Command2.signal_clicked().connect(sigc::mem_fun(*this, &Form2::Command2_Click));
-  Command3.signal_clicked().connect(sigc::mem_fun(*this, &Form2::Command3_Click));
-  Command4.signal_clicked().connect(sigc::mem_fun(*this, &Form2::Command4_Click));
-  Command5.signal_clicked().connect(sigc::mem_fun(*this, &Form2::Command5_Click));
+  command1_.signal_clicked().connect(sigc::mem_fun(*this, &Form2::Command1_Click));
+  command2_.signal_clicked().connect(sigc::mem_fun(*this, &Form2::Command2_Click));
+  command3_.signal_clicked().connect(sigc::mem_fun(*this, &Form2::Command3_Click));
+  command4_.signal_clicked().connect(sigc::mem_fun(*this, &Form2::Command4_Click));
+  command5_.signal_clicked().connect(sigc::mem_fun(*this, &Form2::Command5_Click));
 
   show_all_children();
   Form_Load();
-  List1.grab_focus();
+  list1_.grab_focus();
 }
 
 void Form2::Form_Load() {
@@ -95,8 +87,7 @@ void Form2::Form_Load() {
 
 void Form2::Command1_Click() {
   context_.edit_mode = kEditModeCreate;
-  Form4 editor(*this, context_);
-  editor.run();
+  RunEditor(std::nullopt, nullptr);
 }
 
 void Form2::Command2_Click() {
@@ -104,17 +95,36 @@ void Form2::Command2_Click() {
   if (ListCount() == 0) return;
   const auto selected = ListIndex();
   const std::string name = selected ? ListText(*selected) : std::string();
-  ItemRead read = ReadItemFile(ItemFolderPath(), name, context_.secret_store);
+  // An item that cannot be read opens as a new one would.
+  const Result<ItemRead> read = ReadItemFile(ItemFolderPath(), name, context_.secret_store);
+  const ItemRead unread;
+  RunEditor(selected ? std::optional(name) : std::nullopt, read ? &*read : &unread);
+}
 
-  Form4 editor(*this, context_);
-  for (int i = 0; i < kFieldCount; ++i) {
-    if (read.fields[i]) editor.SetBoxText(static_cast<Field>(i), *read.fields[i]);
-  }
-  if (read.password_problem != PasswordProblem::kNone) {
-    editor.KeepUnopenedPassword(read.unopened_password);
-    TellPasswordProblem(read.password_problem, name, /*for_editing=*/true);
+void Form2::RunEditor(std::optional<std::string> rewritten_title, const ItemRead* read) {
+  const std::optional<int> rewritten_position = rewritten_title ? ListIndex() : std::nullopt;
+  Form4 editor(*this, context_, std::move(rewritten_title));
+  if (read) {
+    for (Field field : kFields) {
+      if (read->fields[field]) editor.SetBoxText(field, *read->fields[field]);
+    }
+    if (read->password_error) {
+      editor.KeepUnopenedPassword(read->unopened_password);
+      TellPasswordProblem(*read->password_error, ListText(rewritten_position.value_or(-1)),
+                          /*for_editing=*/true);
+    }
   }
   editor.run();
+  if (editor.saved()) ShowSaved(*editor.saved(), rewritten_position);
+}
+
+void Form2::ShowSaved(const SavedItem& saved, std::optional<int> rewritten_position) {
+  if (rewritten_position && !saved.old_file_kept) RemoveEntry(*rewritten_position);
+  for (int i = ListCount() - 1; i >= 0; --i) {
+    if (ListText(i) == saved.new_title) RemoveEntry(i);
+  }
+  AddEntry(saved.new_title);
+  SelectEntry(ListCount() - 1);
 }
 
 void Form2::Command3_Click() {
@@ -123,9 +133,10 @@ void Form2::Command3_Click() {
   if (!selected) return;
   const int position = *selected;
   const std::string name = ListText(position);
-  if (const auto error = RemoveItemFile(ItemFolderPath(), name)) {
+  if (const Status removed = RemoveItemFile(ItemFolderPath(), name); !removed) {
     // The file is still there: keep its entry rather than pretend it is gone.
-    ShowMessage(*this, "The item \"" + name + "\" could not be deleted: " + *error + ".",
+    ShowMessage(*this,
+                "The item \"" + name + "\" could not be deleted: " + removed.error().message + ".",
                 Gtk::MESSAGE_ERROR);
     return;
   }
@@ -138,10 +149,10 @@ void Form2::Command4_Click() {
   if (ListCount() > 0) {
     const auto selected = ListIndex();
     const std::string name = selected ? ListText(*selected) : std::string();
-    const PasswordProblem problem =
+    const Result<Activation> activation =
         ActivateItem(ItemFolderPath(), name, context_.active_item, context_.secret_store);
-    if (problem != PasswordProblem::kNone) {
-      TellPasswordProblem(problem, name, /*for_editing=*/false);
+    if (activation && activation->password_error) {
+      TellPasswordProblem(*activation->password_error, name, /*for_editing=*/false);
     }
   }
   response(Gtk::RESPONSE_OK);
@@ -149,9 +160,8 @@ void Form2::Command4_Click() {
 
 void Form2::Command5_Click() { response(Gtk::RESPONSE_CANCEL); }
 
-void Form2::TellPasswordProblem(PasswordProblem problem, const std::string& name,
-                                bool for_editing) {
-  ShowMessage(*this, PasswordProblemText(problem, name, for_editing), Gtk::MESSAGE_WARNING);
+void Form2::TellPasswordProblem(const Error& error, const std::string& name, bool for_editing) {
+  ShowMessage(*this, PasswordProblemText(error, name, for_editing), Gtk::MESSAGE_WARNING);
 }
 
 int Form2::ListCount() const { return static_cast<int>(list_store_->children().size()); }
@@ -166,7 +176,7 @@ std::string Form2::ListText(int position) const {
 }
 
 std::optional<int> Form2::ListIndex() const {
-  const auto row = const_cast<Gtk::TreeView&>(List1).get_selection()->get_selected();
+  const auto row = const_cast<Gtk::TreeView&>(list1_).get_selection()->get_selected();
   if (!row) return std::nullopt;
   return list_store_->get_path(row)[0];
 }
@@ -174,9 +184,9 @@ std::optional<int> Form2::ListIndex() const {
 void Form2::SelectEntry(int position) {
   if (position < 0 || position >= ListCount()) return;
   const Gtk::TreeModel::Path path(Row(position));
-  List1.get_selection()->select(path);
-  List1.set_cursor(path);
-  List1.scroll_to_row(path);
+  list1_.get_selection()->select(path);
+  list1_.set_cursor(path);
+  list1_.scroll_to_row(path);
 }
 
 void Form2::AddEntry(const std::string& text) { (*list_store_->append())[columns_.name] = text; }

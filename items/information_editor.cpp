@@ -1,8 +1,8 @@
-#include "items/form4.h"
+#include "items/information_editor.h"
 
-#include "items/form2.h"
 #include "items/item_file.h"
 #include "items/item_folder.h"
+#include "text/lines.h"
 #include "ui/dialog_layout.h"
 
 namespace pelterra::items {
@@ -41,22 +41,11 @@ constexpr BoxLayout kLayout[kFieldCount] = {
 
 constexpr char kDefaultUrl[] = "http://";
 
-// `text` with every LF that no CR precedes turned into CR LF: a line break typed or pasted
-// into a multi-line box is stored as CR LF.
-Glib::ustring WithCrLfBreaks(const Glib::ustring& text) {
-  std::string out;
-  const std::string& raw = text.raw();
-  for (std::size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] == '\n' && (i == 0 || raw[i - 1] != '\r')) out += '\r';
-    out += raw[i];
-  }
-  return out;
-}
-
 }  // namespace
 
-Form4::Form4(Form2& items_dialog, ItemsContext& context)
-    : Command1("OK"), Command2("Cancel"), items_dialog_(items_dialog), context_(context) {
+Form4::Form4(Gtk::Window& items_dialog, ItemsContext& context,
+             std::optional<std::string> rewritten_title)
+    : context_(context), rewritten_title_(std::move(rewritten_title)) {
   set_title("Information");
   set_resizable(false);
   set_modal(true);
@@ -66,50 +55,54 @@ Form4::Form4(Form2& items_dialog, ItemsContext& context)
   get_action_area()->set_no_show_all(true);
   fixed_.set_size_request(Twips(6375), Twips(8235));
 
-  SetUpMultiLine(Text3, scroller3_);
-  SetUpMultiLine(Text17, scroller17_);
-  Text18.set_visibility(false);
-  Text2.set_text(kDefaultUrl);
-  Text7.set_text(kDefaultUrl);
-
-  std::vector<Gtk::Widget*> focus_chain = {&Command1, &Command2};
-  for (int i = 0; i < kFieldCount; ++i) {
-    const Field field = static_cast<Field>(i);
-    const BoxLayout& place = kLayout[i];
-    Gtk::Label& label = LabelOf(field);
+  std::vector<Gtk::Widget*> focus_chain = {&command1_, &command2_};
+  for (Field field : kFields) {
+    const BoxLayout& place = kLayout[static_cast<int>(field)];
+    Gtk::Label& label = labels_[field];
     label.set_text(place.caption);
     label.set_xalign(0);
     label.set_yalign(0);
     label.set_line_wrap(field == Field::ProgramDetails);
     Place(fixed_, label, place.label_left, place.label_top, place.label_width, place.label_height);
 
-    Gtk::Widget& box = BoxOf(field);
-    Gtk::Widget& placed = field == Field::Description      ? scroller3_
-                          : field == Field::ProgramDetails ? scroller17_
-                                                           : box;
-    MakeCompact(box);
-    // Without a width in characters an entry asks for 150 pixels, wider than most design boxes.
-    if (auto* entry = dynamic_cast<Gtk::Entry*>(&box)) entry->set_width_chars(1);
-    Place(fixed_, placed, place.box_left, place.box_top, place.box_width, place.box_height);
-    LabelControl(label, box);
-    focus_chain.push_back(&placed);
+    Gtk::Widget* placed = nullptr;
+    if (field == Field::Description || field == Field::ProgramDetails) {
+      auto* view = Gtk::make_managed<Gtk::TextView>();
+      auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
+      SetUpMultiLine(*view, *scroller);
+      boxes_[field] = view;
+      placed = scroller;
+    } else {
+      auto* entry = Gtk::make_managed<Gtk::Entry>();
+      // Without a width in characters an entry asks for 150 pixels, wider than most design boxes.
+      entry->set_width_chars(1);
+      boxes_[field] = placed = entry;
+    }
+    MakeCompact(*boxes_[field]);
+    Place(fixed_, *placed, place.box_left, place.box_top, place.box_width, place.box_height);
+    LabelControl(label, *boxes_[field]);
+    focus_chain.push_back(placed);
   }
-  for (Gtk::Button* button : {&Command1, &Command2}) {
+  entry(Field::Password).set_visibility(false);
+  entry(Field::Url).set_text(kDefaultUrl);
+  entry(Field::CompanyUrl).set_text(kDefaultUrl);
+
+  for (Gtk::Button* button : {&command1_, &command2_}) {
     MakeCompact(*button);
     SetAccessibleName(*button, button->get_label());
   }
-  Place(fixed_, Command1, 1800, 7680, 975, 315);
-  Place(fixed_, Command2, 3660, 7680, 915, 315);
+  Place(fixed_, command1_, 1800, 7680, 975, 315);
+  Place(fixed_, command2_, 3660, 7680, 915, 315);
   fixed_.set_focus_chain(focus_chain);
   UseDialogFont(fixed_);
   get_content_area()->pack_start(fixed_, Gtk::PACK_EXPAND_WIDGET);
 
-  Command1.signal_clicked().connect(sigc::mem_fun(*this, &Form4::Command1_Click));
-  Command2.signal_clicked().connect(sigc::mem_fun(*this, &Form4::Command2_Click));
-  Text18.signal_changed().connect([this] { password_typed_ = true; });
+  command1_.signal_clicked().connect(sigc::mem_fun(*this, &Form4::Command1_Click));
+  command2_.signal_clicked().connect(sigc::mem_fun(*this, &Form4::Command2_Click));
+  entry(Field::Password).signal_changed().connect([this] { password_typed_ = true; });
 
   show_all_children();
-  Command1.grab_focus();
+  command1_.grab_focus();
 }
 
 void Form4::SetUpMultiLine(Gtk::TextView& box, Gtk::ScrolledWindow& scroller) {
@@ -129,7 +122,7 @@ void Form4::SetUpMultiLine(Gtk::TextView& box, Gtk::ScrolledWindow& scroller) {
 void Form4::OnMultiLineInsert(Gtk::TextView& box, const Gtk::TextBuffer::iterator& position,
                               const Glib::ustring& text) {
   if (loading_) return;
-  const Glib::ustring converted = WithCrLfBreaks(text);
+  const Glib::ustring converted = pelterra::text::WithLoneLfAsCrLf(text.raw());
   if (converted.bytes() == text.bytes()) return;
   auto buffer = box.get_buffer();
   g_signal_stop_emission_by_name(buffer->gobj(), "insert-text");
@@ -137,36 +130,20 @@ void Form4::OnMultiLineInsert(Gtk::TextView& box, const Gtk::TextBuffer::iterato
   buffer->insert(at, converted);
 }
 
-Gtk::Label& Form4::LabelOf(Field field) {
-  Gtk::Label* labels[kFieldCount] = {&Label1,  &Label2,  &Label3,  &Label4,  &Label5,
-                                     &Label6,  &Label7,  &Label8,  &Label9,  &Label10,
-                                     &Label11, &Label12, &Label13, &Label14, &Label15,
-                                     &Label16, &Label17, &Label18, &Label19};
-  return *labels[static_cast<int>(field)];
-}
-
-Gtk::Widget& Form4::BoxOf(Field field) {
-  Gtk::Widget* boxes[kFieldCount] = {&Text1,  &Text2,  &Text3,  &Text4,  &Text5,  &Text6,  &Text7,
-                                     &Text8,  &Text9,  &Text10, &Text11, &Text12, &Text13, &Text14,
-                                     &Text15, &Text16, &Text17, &Text18, &Text19};
-  return *boxes[static_cast<int>(field)];
-}
-
 std::string Form4::BoxText(Field field) const {
-  Gtk::Widget& box = const_cast<Form4*>(this)->BoxOf(field);
-  if (auto* view = dynamic_cast<Gtk::TextView*>(&box)) {
+  Gtk::Widget* box = boxes_[field];
+  if (auto* view = dynamic_cast<Gtk::TextView*>(box)) {
     return view->get_buffer()->get_text(true).raw();
   }
-  return static_cast<Gtk::Entry&>(box).get_text().raw();
+  return static_cast<Gtk::Entry*>(box)->get_text().raw();
 }
 
 void Form4::SetBoxText(Field field, const std::string& text) {
-  Gtk::Widget& box = BoxOf(field);
   loading_ = true;
-  if (auto* view = dynamic_cast<Gtk::TextView*>(&box)) {
+  if (auto* view = dynamic_cast<Gtk::TextView*>(boxes_[field])) {
     view->get_buffer()->set_text(text);
   } else {
-    static_cast<Gtk::Entry&>(box).set_text(text);
+    static_cast<Gtk::Entry*>(boxes_[field])->set_text(text);
   }
   loading_ = false;
   if (field == Field::Password) password_typed_ = false;
@@ -197,7 +174,7 @@ bool Form4::ConfirmReplace(const std::string& title) {
 }
 
 void Form4::Save() {
-  const std::filesystem::path folder = items_dialog_.ItemFolderPath();
+  const std::filesystem::path folder = ItemFolder(context_.program_folder);
   const std::string title = BoxText(Field::Title);
   if (CheckItemName(title) != NameProblem::kNone) {
     ShowMessage(*this,
@@ -208,23 +185,21 @@ void Form4::Save() {
     return;
   }
 
-  const bool rewrite = context_.edit_mode == kEditModeRewrite;
-  // The entry being rewritten, -1 when there is none.
-  const int selected = rewrite ? items_dialog_.ListIndex().value_or(-1) : -1;
-  const std::optional<std::string> old_name =
-      selected >= 0 ? std::optional(items_dialog_.ListText(selected)) : std::nullopt;
-  const bool replaces_other = ItemExists(folder, title) && (!old_name || *old_name != title);
+  const std::optional<std::string> old_title =
+      context_.edit_mode == kEditModeRewrite ? rewritten_title_ : std::nullopt;
+  const bool replaces_other = ItemExists(folder, title) && (!old_title || *old_title != title);
   if (replaces_other && !ConfirmReplace(title)) return;
 
   InfoItem item;
-  for (int i = 0; i < kFieldCount; ++i) item.fields[i] = BoxText(static_cast<Field>(i));
+  for (Field field : kFields) item[field] = BoxText(field);
   WriteOptions options;
   if (!password_typed_) options.kept_protected_password = unopened_password_;
 
   for (;;) {
-    const WriteResult result = WriteItemFile(folder, title, item, context_.secret_store, options);
-    if (result.ok()) break;
-    if (result.status == WriteStatus::kNoSecretStore) {
+    const Status written = WriteItemFile(folder, title, item, context_.secret_store, options);
+    if (written) break;
+    const Error& error = written.error();
+    if (error.kind == ErrorKind::kNoSecretStore || error.kind == ErrorKind::kStoreLocked) {
       Gtk::MessageDialog question(
           *this,
           "The password cannot be saved: no secret store (such as GNOME Keyring) can be "
@@ -234,7 +209,7 @@ void Form4::Save() {
           "Pelterra never writes a password in the clear. You can save the item without its "
           "password, retry once the secret store is running, or go back to editing; "
           "everything you typed is kept.\n\n(" +
-          result.detail + ")");
+          error.message + ")");
       question.add_button("Keep Editing", Gtk::RESPONSE_CANCEL);
       question.add_button("Retry", Gtk::RESPONSE_APPLY);
       question.add_button("Save Without Password", Gtk::RESPONSE_ACCEPT);
@@ -249,21 +224,23 @@ void Form4::Save() {
     }
     ShowMessage(*this,
                 "The item could not be saved in the folder \"" + folder.string() +
-                    "\": " + result.detail + ".\n\nEverything you typed is still here.",
+                    "\": " + error.message + ".\n\nEverything you typed is still here.",
                 Gtk::MESSAGE_ERROR);
     return;
   }
 
   // The new file is in place; only now does the old one go.
-  if (old_name && *old_name != title) RemoveItemFile(folder, *old_name);
-  if (selected >= 0) items_dialog_.RemoveEntry(selected);
-  if (replaces_other) {
-    for (int i = items_dialog_.ListCount() - 1; i >= 0; --i) {
-      if (items_dialog_.ListText(i) == title) items_dialog_.RemoveEntry(i);
+  SavedItem saved{old_title, title};
+  if (old_title && *old_title != title) {
+    if (const Status removed = RemoveItemFile(folder, *old_title); !removed) {
+      saved.old_file_kept = true;
+      ShowMessage(*this,
+                  "The item was saved as \"" + title + "\", but its old file \"" + *old_title +
+                      "\" could not be removed: " + removed.error().message + ".",
+                  Gtk::MESSAGE_WARNING);
     }
   }
-  items_dialog_.AddEntry(title);
-  items_dialog_.SelectEntry(items_dialog_.ListCount() - 1);
+  saved_ = std::move(saved);
   response(Gtk::RESPONSE_OK);
 }
 

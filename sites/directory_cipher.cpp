@@ -1,4 +1,4 @@
-#include "sites/cls5.h"
+#include "sites/directory_cipher.h"
 
 namespace pelterra::sites {
 

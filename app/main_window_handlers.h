@@ -1,4 +1,4 @@
-// The main window's start-up and site navigation, apart from the widgets that show them.
+// Form1's start-up and site navigation, apart from the widgets that show them.
 #pragma once
 
 #include <filesystem>
@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "app/browser.h"
-#include "app/module1.h"
+#include "app/shared_state.h"
 #include "app/site_list.h"
+#include "base/result.h"
 
 namespace pelterra::app {
 
@@ -31,14 +32,14 @@ class Form1Handlers {
   void Command1_Click();
   // Rebuilds the list after the added links changed: built-in entries, then the added
   // links, which are appended to the site table once more. Leaves no entry selected and
-  // CurrentIndex as it was. Returns false when the added links could not be read.
-  bool RebuildSiteList();
+  // CurrentIndex as it was. An error when the added links could not be read.
+  Status RebuildSiteList();
 
   // Looks up the selected entry and sends the browser a Stop and a Navigate to its address.
   void OpenSelectedSite();
-  // Appends each added link to the list and to the site table. False when the file could
+  // Appends each added link to the list and to the site table. An error when the file could
   // not be read; nothing is appended then.
-  bool LoadAddedLinks();
+  Status LoadAddedLinks();
 
  private:
   Module1& state_;

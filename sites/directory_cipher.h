@@ -1,4 +1,4 @@
-// The scrambler of the site directory file: each byte of a line is shifted by a key.
+// Cls5, the scrambler of the site directory file: each byte of a line is shifted by a key.
 #pragma once
 
 #include <optional>

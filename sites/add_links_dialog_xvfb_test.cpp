@@ -1,6 +1,6 @@
 // The Add Links dialog on a real display (Xvfb): what its buttons and keys do, and what it
 // does when the added-links file cannot be written.
-#include "sites/form3.h"
+#include "sites/add_links_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -15,18 +15,18 @@ namespace pelterra::sites {
 namespace {
 
 namespace fs = std::filesystem;
-using pelterra::testing::DialogDriver;
-using pelterra::testing::PressKey;
+using pelterra::test_support::DialogDriver;
+using pelterra::test_support::PressKey;
 
 class Form3XvfbTest : public ::testing::Test {
  protected:
-  Form3XvfbTest() { pelterra::testing::InitGtk(); }
+  Form3XvfbTest() { pelterra::test_support::InitGtk(); }
 
   std::unique_ptr<Form3> Open() {
     auto dialog = std::make_unique<Form3>(nullptr, folder_.path());
     dialog->signal_response().connect([this](int id) { response_ = id; });
     dialog->show();
-    pelterra::testing::RunFor(std::chrono::milliseconds(50));
+    pelterra::test_support::RunFor(std::chrono::milliseconds(50));
     return dialog;
   }
 
@@ -39,7 +39,7 @@ class Form3XvfbTest : public ::testing::Test {
     return fs::exists(folder_.path() / "addedlinks.txt") ? folder_.Read("addedlinks.txt") : "";
   }
 
-  pelterra::testing::TempFolder folder_;
+  pelterra::test_support::TempFolder folder_;
   std::optional<int> response_;
 };
 
@@ -58,7 +58,7 @@ TEST_F(Form3XvfbTest, EnterStartsANewLineEscapeDoesNothingAndOkAppends) {
   PressKey(*dialog, GDK_KEY_Return);
   Type(*dialog, "http://b.example/");
   PressKey(*dialog, GDK_KEY_Escape);
-  pelterra::testing::RunFor(std::chrono::milliseconds(50));
+  pelterra::test_support::RunFor(std::chrono::milliseconds(50));
   EXPECT_FALSE(response_.has_value());
   EXPECT_EQ(dialog->Text1.get_buffer()->get_text(), "http://a.example/submit\nhttp://b.example/");
 
@@ -83,7 +83,7 @@ TEST_F(Form3XvfbTest, AFileThatCannotBeWrittenKeepsTheDialogOpenWithTheText) {
   std::string message;
   {
     DialogDriver driver;
-    driver.Then<Gtk::MessageDialog>(pelterra::testing::Press("_OK", &message));
+    driver.Then<Gtk::MessageDialog>(pelterra::test_support::Press("_OK", &message));
     dialog->Command1.clicked();
   }
   EXPECT_NE(message.find("addedlinks.txt"), std::string::npos) << message;

@@ -9,19 +9,22 @@
 
 #include <gtkmm.h>
 
-#include "app/form1_handlers.h"
 #include "app/layout_pass.h"
-#include "app/module1.h"
+#include "app/main_window_handlers.h"
 #include "app/progress_model.h"
+#include "app/shared_state.h"
 #include "app/shell.h"
 #include "app/site_list.h"
 #include "app/web_browser.h"
+#include "items/items_context.h"
 
 namespace pelterra::app {
 
 class Form1 : public Gtk::Window, private SiteList::View, private LayoutControls {
  public:
-  Form1(Module1& state, Shell& shell, std::filesystem::path program_folder);
+  // `secret_store` keeps the keys of item passwords for the Items dialog.
+  Form1(Module1& state, Shell& shell, items::SecretStore& secret_store,
+        std::filesystem::path program_folder);
   ~Form1() override;
 
   // Start-up; runs once, before the window is first shown.
@@ -32,9 +35,6 @@ class Form1 : public Gtk::Window, private SiteList::View, private LayoutControls
   Form1Handlers& handlers() { return handlers_; }
   const ProgressModel& progress() const { return progress_; }
 
-  // Information > "Detail..." opens the Items dialog, which the caller provides.
-  sigc::signal<void()>& signal_detail() { return detail_; }
-
   // Rebuilds the site list after the Add Links dialog closed.
   void RebuildSiteList();
 
@@ -44,8 +44,10 @@ class Form1 : public Gtk::Window, private SiteList::View, private LayoutControls
   void ShowUnreadableFiles(const std::vector<std::string>& files);
 
   // Handlers of the window's own events.
+  // The window opens its three dialogs modally and waits for them to close.
   void Command1_Click();
-  void Command2_Click();
+  void Command2_Click();      // "Add Links"
+  void mnuConDetail_Click();  // Information > "Detail...": the Items dialog
   void mnuRunAbout_Click();
   void List1_SelectionChanged();
   void Layout_SizeAllocate(Gtk::Allocation& allocation);
@@ -64,6 +66,7 @@ class Form1 : public Gtk::Window, private SiteList::View, private LayoutControls
   Module1& state_;
   Shell& shell_;
   std::filesystem::path program_folder_;
+  items::ItemsContext items_context_;
 
   Gtk::Box vbox_{Gtk::ORIENTATION_VERTICAL};
   Gtk::MenuBar menu_bar_;
@@ -89,8 +92,6 @@ class Form1 : public Gtk::Window, private SiteList::View, private LayoutControls
   int last_layout_width_ = -1;
   int last_layout_height_ = -1;
   sigc::connection pending_layout_;
-
-  sigc::signal<void()> detail_;
 };
 
 }  // namespace pelterra::app

@@ -1,12 +1,13 @@
-#include "app/form1.h"
+#include "app/main_window.h"
 
 #include <cmath>
 
 #include "app/about_box.h"
 #include "app/settings.h"
 #include "autofill/page_fill.h"
+#include "items/items_dialog.h"
+#include "sites/add_links_dialog.h"
 #include "sites/added_links.h"
-#include "sites/form3.h"
 #include "ui/dialog_layout.h"
 
 namespace pelterra::app {
@@ -23,18 +24,14 @@ const std::map<Control, TwipsRect> kDesignRects = {
 
 int ToPixels(float twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
 
-void SetFont(Gtk::Widget& widget, const char* css) {
-  auto provider = Gtk::CssProvider::create();
-  provider->load_from_data(css);
-  widget.get_style_context()->add_provider(provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-}
-
 }  // namespace
 
-Form1::Form1(Module1& state, Shell& shell, std::filesystem::path program_folder)
+Form1::Form1(Module1& state, Shell& shell, items::SecretStore& secret_store,
+             std::filesystem::path program_folder)
     : state_(state),
       shell_(shell),
       program_folder_(std::move(program_folder)),
+      items_context_{program_folder_, state_.ActiveItem, state_.EditMode, secret_store},
       web_browser1_(shell),
       handlers_(state, site_list_, web_browser1_, program_folder_) {
   set_title("Pelterra");
@@ -89,7 +86,7 @@ void Form1::BuildMenus() {
   Gtk::Menu* file = add_menu("File", "mnuFile");
   add_item(file, "Exit", "mnuFileExit", [this] { close(); });
   Gtk::Menu* information = add_menu("Information", "mnuConfig");
-  add_item(information, "Detail...", "mnuConDetail", [this] { detail_.emit(); });
+  add_item(information, "Detail...", "mnuConDetail", [this] { mnuConDetail_Click(); });
   Gtk::Menu* help = add_menu("Help", "mnuHelp");
   add_item(help, "Online Help", "mnuHelpOnline", [this] { shell_.Open(OnlineHelpUrl); });
   add_item(help, "Home Page", "mnuHelpWeb", [this] { shell_.Open(HomePageUrl); });
@@ -127,8 +124,8 @@ void Form1::BuildControls() {
       [this](const Glib::RefPtr<Gtk::TreeModel>&, const Gtk::TreeModel::Path&,
              bool currently_selected) { return currently_selected || !list1_focusing_; });
   list1_.get_accessible()->set_name("Sites");
-  SetFont(list1_,
-          "treeview { font-family: Verdana, \"DejaVu Sans\", sans-serif; font-size: 9pt; }");
+  ui::AddCss(list1_,
+             "treeview { font-family: Verdana, \"DejaVu Sans\", sans-serif; font-size: 9pt; }");
   list1_scroll_.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
   list1_scroll_.set_shadow_type(Gtk::SHADOW_IN);
   list1_scroll_.add(list1_);
@@ -160,7 +157,7 @@ void Form1::BuildControls() {
 void Form1::Form_Load() { ShowUnreadableFiles(handlers_.Form_Load()); }
 
 void Form1::RebuildSiteList() {
-  if (!handlers_.RebuildSiteList()) ShowUnreadableFiles({sites::kAddedLinksFileName});
+  if (!handlers_.RebuildSiteList().ok()) ShowUnreadableFiles({sites::kAddedLinksFileName});
 }
 
 void Form1::ShowUnreadableFiles(const std::vector<std::string>& files) {
@@ -178,6 +175,8 @@ void Form1::Command2_Click() {
   sites::ShowAddLinksDialog(*this, program_folder_);
   RebuildSiteList();
 }
+
+void Form1::mnuConDetail_Click() { items::ShowItemsDialog(this, items_context_); }
 
 void Form1::mnuRunAbout_Click() { ShowAboutBox(shell_); }
 

@@ -1,0 +1,21 @@
+// What the item dialogs work on: the program state that the main window owns and lends to the
+// Items dialog and the Information editor while they are open.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+#include "items/edit_mode.h"
+#include "items/info_item.h"
+#include "items/secret_store.h"
+
+namespace pelterra::items {
+
+struct ItemsContext {
+  std::filesystem::path program_folder;  // the item folder is its "Info"
+  InfoItem& active_item;                 // the active item's 19 slots
+  std::int32_t& edit_mode;               // EditMode
+  SecretStore& secret_store;             // keeps the key of protected passwords
+};
+
+}  // namespace pelterra::items
