@@ -134,7 +134,7 @@ TEST_F(Form1HandlersTest, NextPastTheEndOfAShorterListDoesNothing) {
   handlers_.Form_Load();
   list_.UserSelected(12);
   folder_.Write("addedlinks.txt", "");
-  handlers_.RebuildSiteList();
+  ASSERT_TRUE(handlers_.RebuildSiteList().ok());
   browser_.calls.clear();
   handlers_.Command1_Click();
   EXPECT_FALSE(list_.Selected().has_value());
@@ -147,7 +147,7 @@ TEST_F(Form1HandlersTest, TheTableGrowsPastThreeThousandEntries) {
   for (int i = 0; i < 1600; ++i) links += "http://site" + std::to_string(i) + ".example/\r\n";
   folder_.Write("addedlinks.txt", links);
   handlers_.Form_Load();
-  handlers_.RebuildSiteList();
+  ASSERT_TRUE(handlers_.RebuildSiteList().ok());
   EXPECT_EQ(state_.SiteUrls.SiteCount(), 3200);
   list_.UserSelected(10 + 1599);
   EXPECT_EQ(browser_.calls.back(), "Navigate http://site1599.example/");
