@@ -3,6 +3,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace pelterra::items {
 
@@ -38,6 +39,30 @@ inline constexpr std::array<Field, kFieldCount> kFields = [] {
   for (int i = 0; i < kFieldCount; ++i) fields[i] = static_cast<Field>(i);
   return fields;
 }();
+
+// The field's name as the user sees it ("Title", "Details Of Program"...).
+constexpr std::string_view FieldCaption(Field field) {
+  constexpr std::array<std::string_view, kFieldCount> kCaptions = {"Title",
+                                                                   "URL",
+                                                                   "Description",
+                                                                   "Contact Name",
+                                                                   "Contact E-mail",
+                                                                   "Company Name",
+                                                                   "Company URL",
+                                                                   "Phone",
+                                                                   "Fax",
+                                                                   "Address Line 1",
+                                                                   "Address Line 2",
+                                                                   "City",
+                                                                   "State",
+                                                                   "Province",
+                                                                   "Country",
+                                                                   "Zip Code",
+                                                                   "Details Of Program",
+                                                                   "Password",
+                                                                   "Keywords"};
+  return kCaptions[static_cast<int>(field)];
+}
 
 // One T for each field, indexed by the field.
 template <typename T>

@@ -11,32 +11,31 @@ using namespace pelterra::ui;  // the dialogs' layout helpers
 namespace {
 
 struct BoxLayout {
-  const char* caption;
   int label_left, label_top, label_width, label_height;
   int box_left, box_top, box_width, box_height;
 };
 
 // In field order.
 constexpr BoxLayout kLayout[kFieldCount] = {
-    {"Title", 180, 240, 435, 255, 1140, 180, 5055, 315},
-    {"URL", 180, 660, 435, 195, 1140, 600, 5055, 315},
-    {"Description", 180, 1020, 795, 195, 1140, 1020, 5055, 555},
-    {"Contact Name", 180, 1740, 1095, 195, 1500, 1680, 4695, 315},
-    {"Contact E-mail", 180, 2100, 1155, 195, 1500, 2100, 4695, 315},
-    {"Company Name", 180, 2520, 1215, 195, 1500, 2520, 4695, 285},
-    {"Company URL", 180, 2940, 1155, 195, 1500, 2880, 4695, 315},
-    {"Phone", 180, 3360, 855, 195, 1500, 3300, 4695, 285},
-    {"Fax", 180, 3720, 975, 195, 1500, 3660, 4695, 285},
-    {"Address Line 1", 180, 4080, 1215, 195, 1500, 4020, 4695, 285},
-    {"Address Line 2", 180, 4440, 1215, 195, 1500, 4380, 4695, 285},
-    {"City", 180, 4800, 615, 195, 1200, 4740, 1935, 285},
-    {"State", 3300, 4800, 495, 195, 3960, 4740, 2235, 285},
-    {"Province", 180, 5160, 855, 195, 1200, 5100, 1935, 285},
-    {"Country", 3300, 5160, 555, 195, 3960, 5100, 2235, 285},
-    {"Zip Code", 180, 5520, 735, 195, 1200, 5460, 1935, 285},
-    {"Details Of Program", 180, 5940, 915, 435, 1200, 5820, 4995, 675},
-    {"Password", 180, 6660, 855, 195, 1200, 6600, 4995, 255},
-    {"Keywords", 180, 7020, 915, 195, 1200, 6960, 4995, 285},
+    {180, 240, 435, 255, 1140, 180, 5055, 315},     // Title
+    {180, 660, 435, 195, 1140, 600, 5055, 315},     // Url
+    {180, 1020, 795, 195, 1140, 1020, 5055, 555},   // Description
+    {180, 1740, 1095, 195, 1500, 1680, 4695, 315},  // ContactName
+    {180, 2100, 1155, 195, 1500, 2100, 4695, 315},  // ContactEmail
+    {180, 2520, 1215, 195, 1500, 2520, 4695, 285},  // CompanyName
+    {180, 2940, 1155, 195, 1500, 2880, 4695, 315},  // CompanyUrl
+    {180, 3360, 855, 195, 1500, 3300, 4695, 285},   // Phone
+    {180, 3720, 975, 195, 1500, 3660, 4695, 285},   // Fax
+    {180, 4080, 1215, 195, 1500, 4020, 4695, 285},  // Address1
+    {180, 4440, 1215, 195, 1500, 4380, 4695, 285},  // Address2
+    {180, 4800, 615, 195, 1200, 4740, 1935, 285},   // City
+    {3300, 4800, 495, 195, 3960, 4740, 2235, 285},  // State
+    {180, 5160, 855, 195, 1200, 5100, 1935, 285},   // Province
+    {3300, 5160, 555, 195, 3960, 5100, 2235, 285},  // Country
+    {180, 5520, 735, 195, 1200, 5460, 1935, 285},   // ZipCode
+    {180, 5940, 915, 435, 1200, 5820, 4995, 675},   // ProgramDetails
+    {180, 6660, 855, 195, 1200, 6600, 4995, 255},   // Password
+    {180, 7020, 915, 195, 1200, 6960, 4995, 285},   // Keywords
 };
 
 constexpr char kDefaultUrl[] = "http://";
@@ -59,7 +58,7 @@ Form4::Form4(Gtk::Window& items_dialog, ItemsContext& context,
   for (Field field : kFields) {
     const BoxLayout& place = kLayout[static_cast<int>(field)];
     Gtk::Label& label = labels_[field];
-    label.set_text(place.caption);
+    label.set_text(std::string(FieldCaption(field)));
     label.set_xalign(0);
     label.set_yalign(0);
     label.set_line_wrap(field == Field::ProgramDetails);

@@ -21,6 +21,22 @@ Glib::ustring PasswordProblemText(const Error& error, const std::string& name, b
   return text;
 }
 
+// What an activation could not take from the item: the slots it left as they were.
+Glib::ustring ActivationGapsText(const Activation& activation, const std::string& name) {
+  if (activation.absent_fields.empty()) return {};
+  if (activation.absent_fields.size() == kFieldCount) {
+    return "The item \"" + name +
+           "\" holds none of its fields: the file is empty or damaged. Every detail in use "
+           "stays that of the item chosen before.";
+  }
+  std::string fields;
+  for (Field field : activation.absent_fields) {
+    fields += (fields.empty() ? "" : ", ") + std::string(FieldCaption(field));
+  }
+  return "The item \"" + name + "\" lacks these fields: " + fields +
+         ".\n\nThey keep the values of the item chosen before.";
+}
+
 }  // namespace
 
 Form2::Form2(Gtk::Window* parent, ItemsContext& context)
@@ -151,8 +167,18 @@ void Form2::Command4_Click() {
     const std::string name = selected ? ListText(*selected) : std::string();
     const Result<Activation> activation =
         ActivateItem(ItemFolderPath(), name, context_.active_item, context_.secret_store);
-    if (activation && activation->password_error) {
-      TellPasswordProblem(*activation->password_error, name, /*for_editing=*/false);
+    if (!activation) {
+      ShowMessage(*this,
+                  "The item \"" + name + "\" could not be read: " + activation.error().message +
+                      ".\n\nThe details in use stay those of the item chosen before.",
+                  Gtk::MESSAGE_WARNING);
+    } else {
+      if (const Glib::ustring gaps = ActivationGapsText(*activation, name); !gaps.empty()) {
+        ShowMessage(*this, gaps, Gtk::MESSAGE_WARNING);
+      }
+      if (activation->password_error) {
+        TellPasswordProblem(*activation->password_error, name, /*for_editing=*/false);
+      }
     }
   }
   response(Gtk::RESPONSE_OK);

@@ -272,32 +272,35 @@ TEST_F(ItemsDialogXvfbTest, ActivationFillsAllNineteenSlots) {
   EXPECT_EQ(response_, Gtk::RESPONSE_OK);
 }
 
-TEST_F(ItemsDialogXvfbTest, ShortFileLeavesTheMissingSlotsAsTheyWere) {
+TEST_F(ItemsDialogXvfbTest, ShortFileLeavesTheMissingSlotsAsTheyWereAndSaysWhich) {
   std::string file;
-  for (int k = 1; k <= 16; ++k) file += "\"{\"\r\n\"B" + std::to_string(k) + "\"\r\n\"}\"\r\n";
+  for (int k = 1; k <= 6; ++k) file += "\"{\"\r\n\"B" + std::to_string(k) + "\"\r\n\"}\"\r\n";
   program_.Write("Info/B.txt", file);
   for (Field field : kFields) active_[field] = "A" + std::to_string(static_cast<int>(field) + 1);
   auto dialog = Open();
+  std::string told;
+  DialogDriver driver;
+  driver.Then<Gtk::MessageDialog>(Press("_OK", &told));
   dialog->Command4().clicked();
+
   for (Field field : kFields) {
     const int i = static_cast<int>(field);
-    EXPECT_EQ(active_[field], (i < 16 ? "B" : "A") + std::to_string(i + 1));
+    EXPECT_EQ(active_[field], (i < 6 ? "B" : "A") + std::to_string(i + 1));
   }
+  EXPECT_EQ(response_, Gtk::RESPONSE_OK);
+  EXPECT_NE(told.find("\"B\""), std::string::npos) << told;
+  EXPECT_NE(told.find("Company URL, Phone, Fax, Address Line 1, Address Line 2, City, State, "
+                      "Province, Country, Zip Code, Details Of Program, Password, Keywords."),
+            std::string::npos)
+      << told;
+  EXPECT_NE(told.find("keep the values of the item chosen before"), std::string::npos) << told;
 }
 
-TEST_F(ItemsDialogXvfbTest, OkOnAnEmptyListOrADeletedFileChangesNoSlot) {
+TEST_F(ItemsDialogXvfbTest, OkOnAnEmptyListChangesNoSlotAndSaysNothing) {
   for (std::string& slot : active_.fields) slot = "kept";
   const InfoItem before = active_;
   auto empty = Open();
   empty->Command4().clicked();
-  EXPECT_EQ(active_, before);
-  EXPECT_EQ(response_, Gtk::RESPONSE_OK);
-
-  WriteItem("Shop");
-  response_.reset();
-  auto dialog = Open();
-  fs::remove(info() / "Shop.txt");
-  dialog->Command4().clicked();
   EXPECT_EQ(active_, before);
   EXPECT_EQ(response_, Gtk::RESPONSE_OK);
 
@@ -308,6 +311,34 @@ TEST_F(ItemsDialogXvfbTest, OkOnAnEmptyListOrADeletedFileChangesNoSlot) {
   no_folder->Command4().clicked();
   EXPECT_EQ(active_, before);
   EXPECT_EQ(response_, Gtk::RESPONSE_OK);
+}
+
+TEST_F(ItemsDialogXvfbTest, OkOnAGoneOrEmptyFileChangesNoSlotAndSaysSo) {
+  struct Case {
+    std::function<void()> spoil;  // what happens to Shop.txt after the list was read
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      {[this] { fs::remove(info() / "Shop.txt"); }, "could not be read"},
+      {[this] { program_.Write("Info/Shop.txt", ""); }, "holds none of its fields"},
+  };
+  for (const Case& c : cases) {
+    for (std::string& slot : active_.fields) slot = "kept";
+    const InfoItem before = active_;
+    WriteItem("Shop");
+    response_.reset();
+    auto dialog = Open();
+    c.spoil();
+    std::string told;
+    DialogDriver driver;
+    driver.Then<Gtk::MessageDialog>(Press("_OK", &told));
+    dialog->Command4().clicked();
+    EXPECT_EQ(active_, before) << c.said;
+    EXPECT_EQ(response_, Gtk::RESPONSE_OK) << c.said;
+    EXPECT_NE(told.find("\"Shop\""), std::string::npos) << told;
+    EXPECT_NE(told.find(c.said), std::string::npos) << told;
+    EXPECT_NE(told.find("item chosen before"), std::string::npos) << told;
+  }
 }
 
 TEST_F(ItemsDialogXvfbTest, EscapeClosesNeitherDialogAndCancelClosesAndChangesNothing) {

@@ -1,11 +1,35 @@
 #include "sites/added_links.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
 
 #include "tests/support/temp_folder.h"
 
 namespace pelterra::sites {
 namespace {
+
+namespace fs = std::filesystem;
+
+// A file system of `bytes` mounted over `folder` for the rest of this test process, in a mount
+// namespace of its own so that nothing outside the process sees it. Needs root.
+::testing::AssertionResult MountSmallFileSystem(const fs::path& folder, std::size_t bytes) {
+  if (unshare(CLONE_NEWNS) != 0 ||
+      mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+    return ::testing::AssertionFailure() << "no mount namespace: " << std::strerror(errno);
+  }
+  const std::string options = "size=" + std::to_string(bytes);
+  if (mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+    return ::testing::AssertionFailure() << "cannot mount a tmpfs: " << std::strerror(errno);
+  }
+  return ::testing::AssertionSuccess();
+}
 
 TEST(AddedLinksTest, ReadsEveryLineUnchanged) {
   test_support::TempFolder folder;
@@ -87,6 +111,84 @@ TEST(AddedLinksTest, AppendToAFolderThatCannotBeWrittenFails) {
   EXPECT_FALSE(AppendAddedLinks(folder.path() / "missing", "http://a.example/"));
   std::filesystem::create_directory(folder.path() / "addedlinks.txt");  // not a file
   EXPECT_FALSE(AppendAddedLinks(folder.path(), "http://a.example/"));
+}
+
+TEST(AddedLinksTest, AppendThatDoesNotFitLeavesTheFileAsItWasAndOkAgainAddsEachLinkOnce) {
+  test_support::TempFolder folder;
+  const fs::path disk = folder.path() / "disk";
+  fs::create_directory(disk);
+  ASSERT_TRUE(MountSmallFileSystem(disk, 64 * 1024));
+  const std::unique_ptr<const char, void (*)(const char*)> unmount(
+      disk.c_str(), [](const char* path) { umount(path); });
+  const std::string before = "http://old.example/\r\n";
+  folder.Write("disk/addedlinks.txt", before);
+  // Fill the disk all but a few kilobytes.
+  folder.Write("disk/filler", std::string(56 * 1024, 'x'));
+
+  std::string typed;
+  for (int i = 0; i < 600; ++i) {
+    typed += (i ? "\n" : "") + ("http://site" + std::to_string(i) + ".example/");
+  }
+  EXPECT_FALSE(AppendAddedLinks(disk, typed).ok());
+  EXPECT_EQ(folder.Read("disk/addedlinks.txt"), before);
+
+  fs::remove(disk / "filler");  // the user makes room, then presses OK again
+  ASSERT_TRUE(AppendAddedLinks(disk, typed).ok());
+  const auto links = ReadAddedLinks(disk);
+  ASSERT_TRUE(links.ok());
+  ASSERT_EQ(links->size(), 601u);
+  EXPECT_EQ(links->front(), "http://old.example/");
+  for (int i = 0; i < 600; ++i) {
+    EXPECT_EQ((*links)[i + 1], "http://site" + std::to_string(i) + ".example/");
+  }
+}
+
+TEST(AddedLinksTest, TwoProgramsAppendingAtOnceKeepEveryLinkWhole) {
+  test_support::TempFolder folder;
+  constexpr int kAppends = 100;
+  // Each append holds several links, long enough that a buffered stream would split it.
+  const auto text_of = [](char program, int append) {
+    std::string text;
+    for (int link = 0; link < 4; ++link) {
+      text +=
+          (link ? "\n" : "") + ("http://" + std::string(1, program) + std::to_string(append) + "-" +
+                                std::to_string(link) + ".example/" + std::string(2500, program));
+    }
+    return text;
+  };
+  std::vector<pid_t> children;
+  for (char program : {'a', 'b'}) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      for (int i = 0; i < kAppends; ++i) {
+        if (!AppendAddedLinks(folder.path(), text_of(program, i)).ok()) _exit(1);
+      }
+      _exit(0);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+
+  const auto links = ReadAddedLinks(folder.path());
+  ASSERT_TRUE(links.ok());
+  std::map<std::string, int> seen;
+  for (const std::string& link : *links) ++seen[link];
+  for (char program : {'a', 'b'}) {
+    for (int i = 0; i < kAppends; ++i) {
+      const std::string lines = text_of(program, i) + "\n";
+      for (std::size_t start = 0; start < lines.size();) {
+        const std::size_t end = lines.find('\n', start);
+        EXPECT_EQ(seen[lines.substr(start, end - start)], 1);
+        start = end + 1;
+      }
+    }
+  }
+  EXPECT_EQ(links->size(), 2u * kAppends * 4) << "no link is torn in two";
 }
 
 }  // namespace

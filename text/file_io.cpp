@@ -1,5 +1,9 @@
 #include "text/file_io.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -24,13 +28,26 @@ Result<std::string> ReadWholeFile(const std::filesystem::path& path) {
 }
 
 Status AppendToFile(const std::filesystem::path& path, std::string_view bytes) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "ab"),
-                                                       &std::fclose);
-  if (!file) return IoError();
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return IoError();
-  if (std::fflush(file.get()) != 0) return IoError();
-  if (std::fclose(file.release()) != 0) return IoError();
-  return {};
+  const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return IoError();
+  ssize_t written = 0;
+  do {
+    written = write(fd, bytes.data(), bytes.size());
+  } while (written < 0 && errno == EINTR);
+  const bool whole = written == static_cast<ssize_t>(bytes.size());
+  if (whole && fsync(fd) == 0) {
+    if (close(fd) != 0) return IoError();
+    return {};
+  }
+  const int error = whole || written < 0 ? errno : ENOSPC;  // a short write means a full disk
+  // Cut off what was written, unless another program has appended after it meanwhile.
+  struct stat now;
+  const off_t end = lseek(fd, 0, SEEK_CUR);
+  if (written > 0 && end >= written && fstat(fd, &now) == 0 && now.st_size == end) {
+    if (ftruncate(fd, end - written) == 0) fsync(fd);
+  }
+  close(fd);
+  return IoError(error);
 }
 
 }  // namespace pelterra::text

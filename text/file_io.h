@@ -16,8 +16,11 @@ Result<std::string> ReadWholeFile(const std::filesystem::path& path);
 // A kIo error whose message is the system's text for `error_number` (errno by default).
 Error IoError(int error_number = errno);
 
-// Appends `bytes` to the file, creating it when it does not exist. A kIo error when the file
-// cannot be opened, written or flushed.
+// Appends `bytes` to the file, creating it when it does not exist, in one write on a descriptor
+// opened for appending, then flushes it to the disk: two programs that append at the same time
+// each keep their bytes in one piece, and what is reported as written survives a power cut. A
+// kIo error when the file cannot be opened, written whole or flushed; the bytes of a failed
+// append are then cut off again, so that the file is as it was.
 Status AppendToFile(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace pelterra::text
