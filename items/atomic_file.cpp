@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 
 #include "text/file_io.h"
 
@@ -51,12 +52,31 @@ void SyncFolder(const std::filesystem::path& folder) {
   close(fd);
 }
 
+constexpr char kTemporaryPrefix[] = ".pelterra-write-";
+
+// Removes the temporary files that interrupted saves left in `folder`. A file written in the
+// last minutes may belong to a save still under way in another program, and stays.
+void RemoveLeftTemporaryFiles(const std::filesystem::path& folder) {
+  constexpr auto kLeftAfter = std::chrono::minutes(10);
+  const auto now = std::filesystem::file_time_type::clock::now();
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
+    std::error_code ignored;
+    if (it->path().filename().string().starts_with(kTemporaryPrefix) &&
+        it->is_regular_file(ignored) && now - it->last_write_time(ignored) > kLeftAfter) {
+      std::filesystem::remove(it->path(), ignored);
+    }
+  }
+}
+
 }  // namespace
 
 Status WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
   const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+  RemoveLeftTemporaryFiles(folder);
   // The name ends in neither ".txt" nor anything a listing of items would take for an item.
-  TemporaryFile temporary((folder / ".pelterra-write-XXXXXX").string());
+  TemporaryFile temporary((folder / (std::string(kTemporaryPrefix) + "XXXXXX")).string());
   if (temporary.fd() < 0) return text::IoError();
 
   struct stat existing;

@@ -39,6 +39,7 @@ constexpr BoxLayout kLayout[kFieldCount] = {
 };
 
 constexpr char kDefaultUrl[] = "http://";
+constexpr char kNulMark[] = "\u2400";  // SYMBOL FOR NULL
 
 }  // namespace
 
@@ -138,14 +139,49 @@ std::string Form4::BoxText(Field field) const {
 }
 
 void Form4::SetBoxText(Field field, const std::string& text) {
+  // A box holds no NUL; it shows one as a visible mark instead.
+  std::string shown;
+  for (const char c : text) {
+    if (c == '\0') {
+      shown += kNulMark;
+    } else {
+      shown += c;
+    }
+  }
   loading_ = true;
   if (auto* view = dynamic_cast<Gtk::TextView*>(boxes_[field])) {
-    view->get_buffer()->set_text(text);
+    view->get_buffer()->set_text(shown);
   } else {
-    static_cast<Gtk::Entry*>(boxes_[field])->set_text(text);
+    static_cast<Gtk::Entry*>(boxes_[field])->set_text(shown);
   }
   loading_ = false;
   if (field == Field::Password) password_typed_ = false;
+
+  // A value that the box cannot show whole (a NUL, or longer than an entry holds) is kept as
+  // it was loaded, and saved back so unless the user changes the box.
+  shown_texts_[field] = BoxText(field);
+  unshown_values_[field].reset();
+  boxes_[field]->set_tooltip_text("");
+  if (shown_texts_[field] != text) {
+    unshown_values_[field] = text;
+    boxes_[field]->set_tooltip_text(
+        "This value cannot be shown whole here. Saving keeps it as it is stored unless you "
+        "change this box.");
+  }
+}
+
+std::vector<Field> Form4::FieldsNotShownWhole() const {
+  std::vector<Field> fields;
+  for (Field field : kFields) {
+    if (unshown_values_[field]) fields.push_back(field);
+  }
+  return fields;
+}
+
+std::string Form4::ValueToSave(Field field) const {
+  std::string text = BoxText(field);
+  if (unshown_values_[field] && text == shown_texts_[field]) return *unshown_values_[field];
+  return text;
 }
 
 void Form4::KeepUnopenedPassword(std::optional<std::string> protected_text) {
@@ -190,7 +226,7 @@ void Form4::Save() {
   if (replaces_other && !ConfirmReplace(title)) return;
 
   InfoItem item;
-  for (Field field : kFields) item[field] = BoxText(field);
+  for (Field field : kFields) item[field] = ValueToSave(field);
   WriteOptions options;
   if (!password_typed_) options.kept_protected_password = unopened_password_;
 

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "items/info_item.h"
 #include "items/items_context.h"
@@ -38,6 +39,10 @@ class Form4 : public Gtk::Dialog {
   std::string BoxText(Field field) const;
   void SetBoxText(Field field, const std::string& text);
 
+  // The fields whose loaded value the box could not show whole (a NUL, or more than an entry
+  // holds). Each keeps its loaded value on save unless the user changes its box.
+  std::vector<Field> FieldsNotShownWhole() const;
+
   // The item's stored password could not be opened: saving keeps it as it is unless the
   // user types in the Password box.
   void KeepUnopenedPassword(std::optional<std::string> protected_text);
@@ -62,6 +67,7 @@ class Form4 : public Gtk::Dialog {
   void OnMultiLineInsert(Gtk::TextView& box, const Gtk::TextBuffer::iterator& position,
                          const Glib::ustring& text);
   bool ConfirmReplace(const std::string& title);
+  std::string ValueToSave(Field field) const;
   void Save();
 
   ItemsContext& context_;
@@ -74,6 +80,8 @@ class Form4 : public Gtk::Dialog {
   bool loading_ = false;
   bool password_typed_ = false;
   std::optional<std::string> unopened_password_;
+  ByField<std::optional<std::string>> unshown_values_;  // as loaded, where the box falls short
+  ByField<std::string> shown_texts_;                    // what the box showed of it
   std::optional<SavedItem> saved_;
 };
 

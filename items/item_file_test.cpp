@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <random>
@@ -315,6 +316,20 @@ TEST(ItemFileTest, FailedWriteLeavesTheOldItemIntact) {
                           std::filesystem::directory_iterator()),
             1)
       << "no temporary file is left behind";
+}
+
+TEST(ItemFileTest, SaveRemovesTheTemporaryFilesOfInterruptedSaves) {
+  test_support::TempFolder folder;
+  MemorySecretStore store;
+  folder.Write(".pelterra-write-Ab3xYz", "an interrupted save");
+  folder.Write(".pelterra-write-Cd4uVw", "a save under way in another program");
+  std::filesystem::last_write_time(
+      folder.path() / ".pelterra-write-Ab3xYz",
+      std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+  ASSERT_TRUE(WriteItemFile(folder.path(), "Shop", NewItem(), store).ok());
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / ".pelterra-write-Ab3xYz"));
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / ".pelterra-write-Cd4uVw"));
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / "Shop.txt"));
 }
 
 TEST(ItemFileTest, MissingFolderOrUnreplaceableTargetIsReported) {

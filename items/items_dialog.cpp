@@ -124,6 +124,17 @@ void Form2::RunEditor(std::optional<std::string> rewritten_title, const ItemRead
     for (Field field : kFields) {
       if (read->fields[field]) editor.SetBoxText(field, *read->fields[field]);
     }
+    if (const std::vector<Field> unshown = editor.FieldsNotShownWhole(); !unshown.empty()) {
+      std::string fields;
+      for (Field field : unshown)
+        fields += (fields.empty() ? "" : ", ") + std::string(FieldCaption(field));
+      ShowMessage(*this,
+                  "These fields of the item \"" + ListText(rewritten_position.value_or(-1)) +
+                      "\" cannot be shown whole: " + fields +
+                      " (a value holds a NUL character, or is longer than a box holds).\n\n"
+                      "Saving keeps each of them as it is stored unless you change it.",
+                  Gtk::MESSAGE_INFO);
+    }
     if (read->password_error) {
       editor.KeepUnopenedPassword(read->unopened_password);
       TellPasswordProblem(*read->password_error, ListText(rewritten_position.value_or(-1)),

@@ -259,6 +259,50 @@ TEST_F(ItemsDialogXvfbTest, RenameWhoseOldFileCannotBeRemovedKeepsItsEntry) {
   EXPECT_EQ(dialog->ListIndex(), 1);
 }
 
+TEST_F(ItemsDialogXvfbTest, ValuesTheBoxesCannotShowWholeAreSavedUnchanged) {
+  InfoItem item = NewItem();
+  item[Field::Title] = "Shop";
+  item[Field::Url] = "http://" + std::string(100000, 'u');
+  item[Field::Description] = std::string("before\0after\r\nline", 19);
+  item[Field::Phone] = std::string(
+      "5\0"
+      "5",
+      3);
+  WriteItem("Shop", item);
+  auto dialog = Open();
+  std::string told;
+  DialogDriver driver;
+  driver.Then<Gtk::MessageDialog>(Press("_OK", &told)).Then<Form4>([](Form4& editor) {
+    EXPECT_FALSE(editor.box(Field::Url).get_tooltip_text().empty());
+    EXPECT_TRUE(editor.box(Field::Title).get_tooltip_text().empty());
+    editor.Command1().clicked();
+  });
+  dialog->Command2().clicked();
+
+  EXPECT_NE(told.find("cannot be shown whole: URL, Description, Phone"), std::string::npos) << told;
+  const auto read = ReadItemFile(info(), "Shop", store_);
+  ASSERT_TRUE(read);
+  for (Field field : kFields) EXPECT_EQ(read->fields[field], item[field]) << FieldCaption(field);
+}
+
+TEST_F(ItemsDialogXvfbTest, AValueNotShownWholeTakesWhatTheUserTypesInItsBox) {
+  InfoItem item = NewItem();
+  item[Field::Title] = "Shop";
+  item[Field::Phone] = std::string(
+      "5\0"
+      "5",
+      3);
+  WriteItem("Shop", item);
+  auto dialog = Open();
+  DialogDriver driver;
+  driver.Then<Gtk::MessageDialog>(Press("_OK")).Then<Form4>([](Form4& editor) {
+    editor.entry(Field::Phone).set_text("555");
+    editor.Command1().clicked();
+  });
+  dialog->Command2().clicked();
+  EXPECT_EQ(ReadItemFile(info(), "Shop", store_)->fields[Field::Phone], "555");
+}
+
 TEST_F(ItemsDialogXvfbTest, ActivationFillsAllNineteenSlots) {
   InfoItem item;
   for (Field field : kFields) item[field] = "value " + std::to_string(static_cast<int>(field) + 1);
