@@ -1,5 +1,7 @@
 #include "text/file_io.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -30,6 +32,18 @@ Status AppendToFile(const std::filesystem::path& path, std::string_view bytes) {
   if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return IoError();
   if (std::fflush(file.get()) != 0) return IoError();
   if (std::fclose(file.release()) != 0) return IoError();
+  return {};
+}
+
+Status CreateFolders(const std::filesystem::path& folder) {
+  std::filesystem::path made;
+  std::error_code ignored;
+  for (const auto& part : folder) {
+    made /= part;
+    if (std::filesystem::is_directory(made, ignored)) continue;
+    if (mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) return IoError();
+  }
+  if (!std::filesystem::is_directory(folder, ignored)) return IoError(ENOTDIR);
   return {};
 }
 

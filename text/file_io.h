@@ -1,4 +1,5 @@
-// Whole-file reads and appends; every file is opened, used and closed within one call.
+// Whole-file reads and appends, and the folders they go into; every file is opened, used and
+// closed within one call.
 #pragma once
 
 #include <cerrno>
@@ -19,5 +20,10 @@ Error IoError(int error_number = errno);
 // Appends `bytes` to the file, creating it when it does not exist. A kIo error when the file
 // cannot be opened, written or flushed.
 Status AppendToFile(const std::filesystem::path& path, std::string_view bytes);
+
+// Makes `folder` and any missing folder above it, each readable and writable by its owner only
+// (the user's data is nobody else's). Success when the folder exists afterwards, a kIo error
+// otherwise.
+Status CreateFolders(const std::filesystem::path& folder);
 
 }  // namespace pelterra::text
