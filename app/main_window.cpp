@@ -26,16 +26,15 @@ int ToPixels(float twips) { return static_cast<int>(std::lround(twips / kTwipsPe
 
 }  // namespace
 
-Form1::Form1(Module1& state, Shell& shell, items::SecretStore& secret_store,
-             std::filesystem::path program_folder)
+Form1::Form1(Module1& state, Shell& shell, items::SecretStore& secret_store, Places places)
     : state_(state),
       shell_(shell),
-      program_folder_(std::move(program_folder)),
-      items_context_{program_folder_, state_.ActiveItem, state_.EditMode, secret_store},
+      places_(std::move(places)),
+      items_context_{places_.data_folder, state_.ActiveItem, state_.EditMode, secret_store},
       web_browser1_(shell),
-      handlers_(state, site_list_, web_browser1_, program_folder_) {
+      handlers_(state, site_list_, web_browser1_, places_) {
   set_title("Pelterra");
-  const auto icon_path = program_folder_ / "pelterra.png";
+  const auto icon_path = places_.program_folder / "pelterra.png";
   try {
     // Every window of the program carries the same icon.
     Gtk::Window::set_default_icon_from_file(icon_path.string());
@@ -154,25 +153,42 @@ void Form1::BuildControls() {
       [this] { autofill::WebBrowser1_DocumentComplete(web_browser1_, state_.ActiveItem); });
 }
 
-void Form1::Form_Load() { ShowUnreadableFiles(handlers_.Form_Load()); }
-
-void Form1::RebuildSiteList() {
-  if (!handlers_.RebuildSiteList().ok()) ShowUnreadableFiles({sites::kAddedLinksFileName});
+void Form1::Form_Load() {
+  const auto unreadable = handlers_.Form_Load();
+  ShowNotice(unreadable, UnwritableDataFolders(places_));
 }
 
-void Form1::ShowUnreadableFiles(const std::vector<std::string>& files) {
-  if (files.empty()) return;
-  std::string names;
-  for (const auto& file : files) names += (names.empty() ? "" : " and ") + file;
-  notice_label_.set_text("Pelterra could not read " + names + " in " + program_folder_.string() +
-                         ". The site list shows what could be read.");
+void Form1::RebuildSiteList() {
+  if (!handlers_.RebuildSiteList().ok()) {
+    ShowNotice({places_.data_folder / sites::kAddedLinksFileName}, {});
+  }
+}
+
+void Form1::ShowNotice(const std::vector<std::filesystem::path>& unreadable_files,
+                       const std::vector<std::filesystem::path>& unwritable_folders) {
+  const auto joined = [](const std::vector<std::filesystem::path>& paths) {
+    std::string text;
+    for (const auto& path : paths) text += (text.empty() ? "" : " and ") + path.string();
+    return text;
+  };
+  std::string notice;
+  if (!unreadable_files.empty()) {
+    notice = "Pelterra could not read " + joined(unreadable_files) +
+             ". The site list shows what could be read.";
+  }
+  if (!unwritable_folders.empty()) {
+    notice += (notice.empty() ? "" : "\n") + std::string("Pelterra cannot write into ") +
+              joined(unwritable_folders) + ": items and added links cannot be saved until it can.";
+  }
+  if (notice.empty()) return;
+  notice_label_.set_text(notice);
   notice_.show();
 }
 
 void Form1::Command1_Click() { handlers_.Command1_Click(); }
 
 void Form1::Command2_Click() {
-  sites::ShowAddLinksDialog(*this, program_folder_);
+  sites::ShowAddLinksDialog(*this, places_.data_folder);
   RebuildSiteList();
 }
 

@@ -11,6 +11,7 @@
 
 #include "app/layout_pass.h"
 #include "app/main_window_handlers.h"
+#include "app/places.h"
 #include "app/progress_model.h"
 #include "app/shared_state.h"
 #include "app/shell.h"
@@ -22,12 +23,13 @@ namespace pelterra::app {
 
 class Form1 : public Gtk::Window, private SiteList::View, private LayoutControls {
  public:
-  // `secret_store` keeps the keys of item passwords for the Items dialog.
-  Form1(Module1& state, Shell& shell, items::SecretStore& secret_store,
-        std::filesystem::path program_folder);
+  // `secret_store` keeps the keys of item passwords for the Items dialog; `places` says where
+  // the program's own files and the user's data are.
+  Form1(Module1& state, Shell& shell, items::SecretStore& secret_store, Places places);
   ~Form1() override;
 
-  // Start-up; runs once, before the window is first shown.
+  // Start-up; runs once, before the window is first shown. Tells in the notice bar which data
+  // files could not be read and which data folders cannot be written.
   void Form_Load();
 
   WebBrowser1& web_browser() { return web_browser1_; }
@@ -41,7 +43,8 @@ class Form1 : public Gtk::Window, private SiteList::View, private LayoutControls
  private:
   void BuildMenus();
   void BuildControls();
-  void ShowUnreadableFiles(const std::vector<std::string>& files);
+  void ShowNotice(const std::vector<std::filesystem::path>& unreadable_files,
+                  const std::vector<std::filesystem::path>& unwritable_folders);
 
   // Handlers of the window's own events.
   // The window opens its three dialogs modally and waits for them to close.
@@ -65,7 +68,7 @@ class Form1 : public Gtk::Window, private SiteList::View, private LayoutControls
 
   Module1& state_;
   Shell& shell_;
-  std::filesystem::path program_folder_;
+  Places places_;
   items::ItemsContext items_context_;
 
   Gtk::Box vbox_{Gtk::ORIENTATION_VERTICAL};

@@ -8,22 +8,23 @@
 
 namespace pelterra::app {
 
-Form1Handlers::Form1Handlers(Module1& state, SiteList& list, Browser& browser,
-                             std::filesystem::path program_folder)
-    : state_(state), list_(list), browser_(browser), program_folder_(std::move(program_folder)) {
+Form1Handlers::Form1Handlers(Module1& state, SiteList& list, Browser& browser, Places places)
+    : state_(state), list_(list), browser_(browser), places_(std::move(places)) {
   list_.SetSelectionHandler([this] { List1_Click(); });
 }
 
-std::vector<std::string> Form1Handlers::Form_Load() {
-  std::vector<std::string> unreadable;
-  browser_.Navigate((program_folder_ / kHelpPageFileName).string());
+std::vector<std::filesystem::path> Form1Handlers::Form_Load() {
+  std::vector<std::filesystem::path> unreadable;
+  browser_.Navigate((places_.program_folder / kHelpPageFileName).string());
   state_.EditMode = items::kEditModeNone;
   ListBuiltInSites(list_);
   list_.Select(0);
-  if (!sites::LoadSiteDirectory(program_folder_, state_.SiteUrls).ok()) {
-    unreadable.emplace_back(sites::kDirectoryFileName);
+  if (!sites::LoadSiteDirectory(places_.program_folder, state_.SiteUrls).ok()) {
+    unreadable.push_back(places_.program_folder / sites::kDirectoryFileName);
   }
-  if (!LoadAddedLinks().ok()) unreadable.emplace_back(sites::kAddedLinksFileName);
+  if (!LoadAddedLinks().ok()) {
+    unreadable.push_back(places_.data_folder / sites::kAddedLinksFileName);
+  }
   return unreadable;
 }
 
@@ -51,8 +52,14 @@ Status Form1Handlers::RebuildSiteList() {
 }
 
 Status Form1Handlers::LoadAddedLinks() {
-  const auto links = sites::ReadAddedLinks(program_folder_);
-  if (!links) return links.error();
+  auto links = sites::ReadAddedLinks(places_.data_folder);
+  if (!links) {
+    std::error_code error;
+    const bool never_written =
+        !std::filesystem::exists(places_.data_folder / sites::kAddedLinksFileName, error) && !error;
+    if (places_.portable || !never_written) return links.error();
+    links = std::vector<std::string>{};  // an installed program's first start: no link added yet
+  }
   for (const std::string& link : *links) {
     list_.Append(link);
     state_.SiteUrls.Append(link);

@@ -2,10 +2,10 @@
 #pragma once
 
 #include <filesystem>
-#include <string>
 #include <vector>
 
 #include "app/browser.h"
+#include "app/places.h"
 #include "app/shared_state.h"
 #include "app/site_list.h"
 #include "base/result.h"
@@ -17,13 +17,13 @@ inline constexpr char kHelpPageFileName[] = "pelterrahelp.html";
 class Form1Handlers {
  public:
   // Installs List1_Click as the list's selection handler.
-  Form1Handlers(Module1& state, SiteList& list, Browser& browser,
-                std::filesystem::path program_folder);
+  Form1Handlers(Module1& state, SiteList& list, Browser& browser, Places places);
 
   // Start-up: shows the help page, lists the sites, selects the first entry and loads the
-  // site directory and the added links. Returns the names of the data files that could not
-  // be read, so that the window can tell the user.
-  std::vector<std::string> Form_Load();
+  // site directory and the added links. Returns the data files that could not be read, so
+  // that the window can tell the user. An installed program's added-links file that does not
+  // exist yet holds no links; a portable program folder always has one.
+  std::vector<std::filesystem::path> Form_Load();
 
   // The selected entry changed.
   void List1_Click();
@@ -45,7 +45,7 @@ class Form1Handlers {
   Module1& state_;
   SiteList& list_;
   Browser& browser_;
-  std::filesystem::path program_folder_;
+  Places places_;
 };
 
 }  // namespace pelterra::app

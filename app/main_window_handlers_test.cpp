@@ -33,7 +33,7 @@ class Form1HandlersTest : public ::testing::Test {
   Module1 state_;
   SiteList list_;
   RecordingBrowser browser_;
-  Form1Handlers handlers_{state_, list_, browser_, folder_.path()};
+  Form1Handlers handlers_{state_, list_, browser_, Places{folder_.path(), folder_.path(), true}};
 };
 
 TEST_F(Form1HandlersTest, StartUpInOrder) {
@@ -65,7 +65,8 @@ TEST_F(Form1HandlersTest, StartUpInOrder) {
 
 TEST_F(Form1HandlersTest, MissingFilesAreReportedAndStartUpGoesOn) {
   const auto unreadable = handlers_.Form_Load();
-  EXPECT_EQ(unreadable, (std::vector<std::string>{"aff.txt", "addedlinks.txt"}));
+  EXPECT_EQ(unreadable, (std::vector<std::filesystem::path>{folder_.path() / "aff.txt",
+                                                            folder_.path() / "addedlinks.txt"}));
   EXPECT_EQ(list_.Count(), 10);
   EXPECT_EQ(state_.SiteUrls.SiteCount(), 0);
 }
@@ -73,7 +74,9 @@ TEST_F(Form1HandlersTest, MissingFilesAreReportedAndStartUpGoesOn) {
 TEST_F(Form1HandlersTest, FoldersInPlaceOfTheDataFilesAreReportedAsUnreadable) {
   std::filesystem::create_directory(folder_.path() / "aff.txt");
   std::filesystem::create_directory(folder_.path() / "addedlinks.txt");
-  EXPECT_EQ(handlers_.Form_Load(), (std::vector<std::string>{"aff.txt", "addedlinks.txt"}));
+  EXPECT_EQ(handlers_.Form_Load(),
+            (std::vector<std::filesystem::path>{folder_.path() / "aff.txt",
+                                                folder_.path() / "addedlinks.txt"}));
   EXPECT_EQ(list_.Count(), 10);
   EXPECT_FALSE(handlers_.RebuildSiteList());
 }
@@ -151,6 +154,45 @@ TEST_F(Form1HandlersTest, TheTableGrowsPastThreeThousandEntries) {
   EXPECT_EQ(state_.SiteUrls.SiteCount(), 3200);
   list_.UserSelected(10 + 1599);
   EXPECT_EQ(browser_.calls.back(), "Navigate http://site1599.example/");
+}
+
+// An installed program reads its own files from its folder and the user's links from the data
+// folder, which need not exist yet.
+class InstalledStartUpTest : public Form1HandlersTest {
+ protected:
+  std::filesystem::path data_folder() const { return data_.path() / "pelterra"; }
+
+  test_support::TempFolder data_;
+  Form1Handlers installed_{state_, list_, browser_, Places{folder_.path(), data_folder(), false}};
+};
+
+TEST_F(InstalledStartUpTest, FirstStartWithoutADataFolderReportsNothing) {
+  WriteDirectory({"refer-it.com/"});
+  EXPECT_TRUE(installed_.Form_Load().empty());
+  EXPECT_EQ(browser_.calls.front(), "Navigate " + (folder_.path() / "pelterrahelp.html").string());
+  EXPECT_EQ(state_.SiteUrls.SiteCount(), 1);
+  EXPECT_EQ(list_.Count(), 10);
+  EXPECT_TRUE(installed_.RebuildSiteList());
+  EXPECT_FALSE(std::filesystem::exists(data_folder())) << "reading creates nothing";
+}
+
+TEST_F(InstalledStartUpTest, LinksComeFromTheDataFolderOnly) {
+  WriteDirectory({"refer-it.com/"});
+  folder_.Write("addedlinks.txt", "http://beside-the-program.example/\r\n");
+  std::filesystem::create_directory(data_folder());
+  data_.Write("pelterra/addedlinks.txt", "http://mine.example/\r\n");
+  EXPECT_TRUE(installed_.Form_Load().empty());
+  EXPECT_EQ(list_.Count(), 11);
+  EXPECT_EQ(list_.Text(10), "http://mine.example/");
+  EXPECT_EQ(state_.SiteUrls.Entry(2), "http://mine.example/");
+}
+
+TEST_F(InstalledStartUpTest, AnUnreadableLinksFileIsReportedWhereItIs) {
+  WriteDirectory({"refer-it.com/"});
+  std::filesystem::create_directories(data_folder() / "addedlinks.txt");  // not a file
+  EXPECT_EQ(installed_.Form_Load(),
+            std::vector<std::filesystem::path>{data_folder() / "addedlinks.txt"});
+  EXPECT_FALSE(installed_.RebuildSiteList());
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -43,8 +46,10 @@ class Form1XvfbTest : public ::testing::Test {
     if (form_) form_->web_browser().UseHttpProxy("");  // the next test's pages go direct
   }
 
-  void StartUp() {
-    form_ = std::make_unique<Form1>(state_, shell_, secret_store_, folder_.path());
+  void StartUp() { StartUp(Places{folder_.path(), folder_.path(), true}); }
+
+  void StartUp(const Places& places) {
+    form_ = std::make_unique<Form1>(state_, shell_, secret_store_, places);
     form_->web_browser().signal_document_complete().connect([this] { ++documents_completed_; });
     form_->Form_Load();
     form_->show();
@@ -56,6 +61,26 @@ class Form1XvfbTest : public ::testing::Test {
         dynamic_cast<Gtk::TreeView*>(pelterra::test_support::FindByAccessibleName(*form_, "Sites"));
     ASSERT_NE(list, nullptr);
     list->get_selection()->select(Gtk::TreePath(std::to_string(position)));
+  }
+
+  // The text of the notice bar under the menus, or nothing while it is hidden.
+  std::optional<std::string> NoticeText() {
+    std::function<Gtk::InfoBar*(Gtk::Widget&)> find = [&](Gtk::Widget& widget) -> Gtk::InfoBar* {
+      if (auto* bar = dynamic_cast<Gtk::InfoBar*>(&widget)) return bar;
+      if (auto* container = dynamic_cast<Gtk::Container*>(&widget)) {
+        for (Gtk::Widget* child : container->get_children()) {
+          if (auto* bar = find(*child)) return bar;
+        }
+      }
+      return nullptr;
+    };
+    Gtk::InfoBar* bar = find(*form_);
+    if (!bar || !bar->is_visible()) return std::nullopt;
+    auto* content = dynamic_cast<Gtk::Container*>(bar->get_content_area());
+    for (Gtk::Widget* child : content->get_children()) {
+      if (auto* label = dynamic_cast<Gtk::Label*>(child)) return label->get_text().raw();
+    }
+    return std::string();
   }
 
   bool WaitForPage(const std::string& address) {
@@ -320,6 +345,44 @@ TEST_F(Form1XvfbTest, ControlsLandWhereTheLayoutPassPutsThem) {
     EXPECT_EQ(at(next), px(bw + 200, h - 800 + 450, 1335, 375));
     EXPECT_EQ(at(add_links), px(bw + 400 + 1335, h - 800 + 450, 1275, 375));
   }
+}
+
+// An installed program: its own files from its folder, the user's links in the data folder,
+// which the first link makes.
+TEST_F(Form1XvfbTest, InstalledProgramKeepsAddedLinksInTheDataFolder) {
+  pelterra::test_support::TempFolder user_data;
+  const fs::path data_folder = user_data.path() / "pelterra";
+  StartUp(Places{folder_.path(), data_folder, false});
+  EXPECT_EQ(NoticeText(), std::nullopt);
+  EXPECT_EQ(form_->site_list().Count(), 10) << "the program folder's links are not the user's";
+  ASSERT_TRUE(WaitForPage("file://" + (folder_.path() / "pelterrahelp.html").string()));
+
+  auto* add_links =
+      dynamic_cast<Gtk::Button*>(pelterra::test_support::FindByAccessibleName(*form_, "Add Links"));
+  ASSERT_NE(add_links, nullptr);
+  {
+    pelterra::test_support::DialogDriver driver;
+    driver.Then<sites::Form3>([&](sites::Form3& dialog) {
+      dialog.Text1.get_buffer()->set_text("http://mine.example/");
+      dialog.Command1.clicked();
+    });
+    add_links->clicked();
+  }
+  EXPECT_EQ(user_data.Read("pelterra/addedlinks.txt"), "http://mine.example/\r\n");
+  EXPECT_EQ(folder_.Read("addedlinks.txt"), server_.origin() + "/submit.html\r\n");
+  ASSERT_EQ(form_->site_list().Count(), 11);
+  EXPECT_EQ(form_->site_list().Text(10), "http://mine.example/");
+  EXPECT_EQ(NoticeText(), std::nullopt);
+}
+
+TEST_F(Form1XvfbTest, DataFolderThatCannotBeWrittenIsToldAtStartUp) {
+  pelterra::test_support::TempFolder user_data;
+  user_data.Write("pelterra", "a file where the data folder belongs");
+  StartUp(Places{folder_.path(), user_data.path() / "pelterra", false});
+  const auto notice = NoticeText();
+  ASSERT_TRUE(notice.has_value());
+  EXPECT_NE(notice->find((user_data.path() / "pelterra").string()), std::string::npos) << *notice;
+  EXPECT_NE(notice->find("cannot be saved"), std::string::npos) << *notice;
 }
 
 }  // namespace

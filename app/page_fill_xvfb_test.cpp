@@ -385,7 +385,8 @@ TEST_F(PageFillXvfbTest, ItemValuesAreWrittenAsTextAndNeverRunAsCode) {
 }
 
 TEST_F(PageFillXvfbTest, ADocumentThatIsNotAFormPageIsLeftAsItIs) {
-  std::ifstream png(PELTERRA_SOURCE_DIR "/data/pelterra.png", std::ios::binary);
+  std::ifstream png(PELTERRA_SOURCE_DIR "/data/icons/org.pelterra.Pelterra-32.png",
+                    std::ios::binary);
   AddPage("/picture.png", {std::istreambuf_iterator<char>(png), {}}, "image/png");
   AddPage("/notes.txt", "<input name=email>", "text/plain; charset=utf-8");
   AddPage("/data.xml", R"(<?xml version="1.0"?><form><input name="email" value="kept"/></form>)",

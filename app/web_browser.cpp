@@ -54,9 +54,8 @@ WebBrowser1::WebBrowser1(Shell& shell) : impl_(std::make_unique<Impl>()), shell_
   impl_->view.reset(WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new())));
   impl_->widget = Glib::wrap(GTK_WIDGET(impl_->view.get()));
 
-  WebKitSettings* settings = webkit_web_view_get_settings(impl_->view.get());
-  webkit_settings_set_hardware_acceleration_policy(settings,
-                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  // Hardware acceleration follows WebKit's own policy: on where the desktop supports it, off
+  // where WEBKIT_DISABLE_COMPOSITING_MODE asks (the test session's Xvfb has no GPU).
 
   g_signal_connect(impl_->view.get(), "load-changed", G_CALLBACK(WebBrowser1Signals::OnLoadChanged),
                    this);

@@ -209,7 +209,7 @@ bool Form4::ConfirmReplace(const std::string& title) {
 }
 
 void Form4::Save() {
-  const std::filesystem::path folder = ItemFolder(context_.program_folder);
+  const std::filesystem::path folder = ItemFolder(context_.data_folder);
   const std::string title = BoxText(Field::Title);
   if (CheckItemName(title) != NameProblem::kNone) {
     ShowMessage(*this,

@@ -117,6 +117,9 @@ Status WriteItemFile(const std::filesystem::path& item_folder, std::string_view 
   for (Field field : kFields) {
     if (field != Field::Password) stored[field] = EncodeValue(item[field]);
   }
+
+  // An installed program's item folder is made when the first item is saved.
+  if (Status made = text::CreateFolders(item_folder); !made.ok()) return made;
   return WriteFileAtomically(*ItemFilePath(item_folder, name), FormatItemText(stored));
 }
 

@@ -65,7 +65,8 @@ struct WriteOptions {
   std::optional<std::string> kept_protected_password;
 };
 
-// Writes the item as the file of `name` in `item_folder`, replacing an existing one atomically:
+// Writes the item as the file of `name` in `item_folder`, creating the folder (and any missing
+// folder above it) when it does not exist, and replacing an existing file atomically:
 // on any failure the old file is left as it was and no password is ever written in the clear.
 // Errors: kInvalidName (CheckItemName), kInvalidData (a value that is not UTF-8), the secret
 // store's error when a password was to be protected and the store cannot serve, kIo.

@@ -332,13 +332,31 @@ TEST(ItemFileTest, SaveRemovesTheTemporaryFilesOfInterruptedSaves) {
   EXPECT_TRUE(std::filesystem::exists(folder.path() / "Shop.txt"));
 }
 
-TEST(ItemFileTest, MissingFolderOrUnreplaceableTargetIsReported) {
+// The first item of an installed program makes its data folder and item folder, private to
+// the user.
+TEST(ItemFileTest, MissingFoldersAreMadeForTheFirstItem) {
   test_support::TempFolder folder;
   MemorySecretStore store;
-  const Status no_folder = WriteItemFile(folder.path() / "Info", "Shop", NewItem(), store);
+  const auto item_folder = folder.path() / "share" / "pelterra" / "Info";
+  ASSERT_TRUE(WriteItemFile(item_folder, "Shop", NewItem(), store).ok());
+  const auto read = ReadItemFile(item_folder, "Shop", store);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->fields[Field::Url], "http://");
+  for (const auto& made : {item_folder, item_folder.parent_path(), folder.path() / "share"}) {
+    EXPECT_EQ(std::filesystem::status(made).permissions(), std::filesystem::perms::owner_all)
+        << made;
+  }
+}
+
+TEST(ItemFileTest, UnmakeableFolderOrUnreplaceableTargetIsReported) {
+  test_support::TempFolder folder;
+  MemorySecretStore store;
+  folder.Write("data", "a file where the data folder belongs");
+  const Status no_folder = WriteItemFile(folder.path() / "data" / "Info", "Shop", NewItem(), store);
   ASSERT_FALSE(no_folder);
   EXPECT_EQ(no_folder.error().kind, ErrorKind::kIo);
-  EXPECT_FALSE(std::filesystem::exists(folder.path() / "Info"));
+  EXPECT_FALSE(no_folder.error().message.empty());
+  EXPECT_EQ(folder.Read("data"), "a file where the data folder belongs");
 
   std::filesystem::create_directory(folder.path() / "Shop.txt");
   const Status folder_in_place = WriteItemFile(folder.path(), "Shop", NewItem(), store);

@@ -44,7 +44,7 @@ bool ListingOrder(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-fs::path ItemFolder(const fs::path& program_folder) { return program_folder / kItemFolderName; }
+fs::path ItemFolder(const fs::path& data_folder) { return data_folder / kItemFolderName; }
 
 NameProblem CheckItemName(std::string_view name) {
   if (name.find('/') != std::string_view::npos) return NameProblem::kHasSlash;

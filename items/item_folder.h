@@ -1,5 +1,5 @@
-// The item folder "Info" beside the program: one file per item, named after the item's title
-// with ".txt".
+// The item folder "Info" in the user's data folder (beside a portable program): one file per
+// item, named after the item's title with ".txt".
 #pragma once
 
 #include <filesystem>
@@ -15,8 +15,8 @@ namespace pelterra::items {
 inline constexpr char kItemFolderName[] = "Info";
 inline constexpr char kItemFileExtension[] = ".txt";
 
-// `program_folder`/Info. The program never creates it.
-std::filesystem::path ItemFolder(const std::filesystem::path& program_folder);
+// `data_folder`/Info. Writing the first item creates it (WriteItemFile).
+std::filesystem::path ItemFolder(const std::filesystem::path& data_folder);
 
 // Why a title cannot name an item file inside the item folder.
 enum class NameProblem {

@@ -12,10 +12,10 @@
 namespace pelterra::items {
 
 struct ItemsContext {
-  std::filesystem::path program_folder;  // the item folder is its "Info"
-  InfoItem& active_item;                 // the active item's 19 slots
-  std::int32_t& edit_mode;               // EditMode
-  SecretStore& secret_store;             // keeps the key of protected passwords
+  std::filesystem::path data_folder;  // the user's data folder; the item folder is its "Info"
+  InfoItem& active_item;              // the active item's 19 slots
+  std::int32_t& edit_mode;            // EditMode
+  SecretStore& secret_store;          // keeps the key of protected passwords
 };
 
 }  // namespace pelterra::items

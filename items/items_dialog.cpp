@@ -233,7 +233,7 @@ void Form2::RemoveEntry(int position) {
   list_store_->erase(Row(position));
 }
 
-std::filesystem::path Form2::ItemFolderPath() const { return ItemFolder(context_.program_folder); }
+std::filesystem::path Form2::ItemFolderPath() const { return ItemFolder(context_.data_folder); }
 
 bool Form2::on_key_press_event(GdkEventKey* event) {
   return SwallowEscape(event) || Gtk::Dialog::on_key_press_event(event);

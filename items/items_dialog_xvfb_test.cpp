@@ -6,6 +6,7 @@
 #include <chrono>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "items/information_editor.h"
@@ -492,7 +493,8 @@ TEST_F(ItemsDialogXvfbTest, FailedWriteKeepsTheEditorOpenAndAddsNoEntry) {
   item[Field::Title] = "Shop";
   WriteItem("Shop", item);
   auto dialog = Open();
-  fs::remove_all(info());  // the folder went away while the dialog was open
+  fs::remove_all(info());  // a file took the folder's place while the dialog was open
+  std::ofstream(info()) << "not a folder";
   std::string told;
   DialogDriver driver;
   driver

@@ -9,4 +9,5 @@ scripts/install-deps.sh test
 [ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" --target pelterra-engine-bench pelterra-fill-bench
 "$build/bench/pelterra-engine-bench"
-exec dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1200x24" "$build/bench/pelterra-fill-bench"
+# Xvfb has no GPU: WebKit draws without hardware acceleration, as in the test session.
+WEBKIT_DISABLE_COMPOSITING_MODE=1 exec dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1200x24" "$build/bench/pelterra-fill-bench"

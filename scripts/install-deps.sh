@@ -1,16 +1,21 @@
 #!/bin/sh
 # Installs the Debian packages that building, running and testing Pelterra need, when any of
-# them is missing. Usage: scripts/install-deps.sh [run|test|screenshots]
+# them is missing. Usage: scripts/install-deps.sh [run|package|test|screenshots]
 set -eu
 
 run_packages="cmake ninja-build g++ pkg-config libgtkmm-3.0-dev libwebkit2gtk-4.1-dev
   libsecret-1-dev libsodium-dev libgtest-dev libgmock-dev gnome-keyring fonts-liberation"
-test_packages="$run_packages libbenchmark-dev clang libclang-rt-dev xvfb xauth dbus dbus-x11 at-spi2-core
-  libatk-adaptor python3 python3-gi python3-pyatspi gir1.2-atspi-2.0 xdotool desktop-file-utils"
+# cpack -G DEB: dpkg-shlibdeps computes the dependencies, file finds the programs.
+package_packages="$run_packages dpkg-dev file"
+# The package test checks it with lintian, appstreamcli and desktop-file-validate.
+test_packages="$package_packages libbenchmark-dev clang libclang-rt-dev xvfb xauth dbus dbus-x11
+  at-spi2-core libatk-adaptor python3 python3-gi python3-pyatspi gir1.2-atspi-2.0 xdotool
+  desktop-file-utils lintian appstream"
 screenshots_packages="$test_packages imagemagick"
 
 case "${1:-test}" in
   run) wanted=$run_packages ;;
+  package) wanted=$package_packages ;;
   screenshots) wanted=$screenshots_packages ;;
   *) wanted=$test_packages ;;
 esac

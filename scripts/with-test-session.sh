@@ -14,4 +14,7 @@ dbus-update-activation-environment XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME 
 eval "$(printf 'test-session\n' | gnome-keyring-daemon --unlock --components=secrets)"
 export GNOME_KEYRING_CONTROL
 export GTK_A11Y=atspi NO_AT_BRIDGE=0
+# Xvfb has no GPU: WebKit draws without hardware acceleration here, as the program leaves it
+# to WebKit's default on a real desktop.
+export WEBKIT_DISABLE_COMPOSITING_MODE=1
 exec xvfb-run -a -s "-screen 0 1920x1200x24" "$@"

@@ -7,11 +7,11 @@ namespace pelterra::sites {
 
 using namespace pelterra::ui;  // the dialogs' layout helpers
 
-Form3::Form3(Gtk::Window* parent, std::filesystem::path program_folder)
+Form3::Form3(Gtk::Window* parent, std::filesystem::path data_folder)
     : Label1("Add links in the field, 1 link/1 line. \"http://\" is needed."),
       Command1("OK"),
       Command2("Cancel"),
-      program_folder_(std::move(program_folder)) {
+      data_folder_(std::move(data_folder)) {
   set_title("Add Links");
   set_resizable(false);
   set_modal(true);
@@ -59,10 +59,10 @@ Form3::Form3(Gtk::Window* parent, std::filesystem::path program_folder)
 
 void Form3::Command1_Click() {
   const Glib::ustring typed = Text1.get_buffer()->get_text();
-  if (!AppendAddedLinks(program_folder_, typed.raw()).ok()) {
+  if (!AppendAddedLinks(data_folder_, typed.raw()).ok()) {
     ShowMessage(*this,
                 "The links could not be added: " + std::string(kAddedLinksFileName) + " in " +
-                    program_folder_.string() +
+                    data_folder_.string() +
                     " cannot be written. Check that the folder is writable and the disk is not "
                     "full, then press OK again. Your text is kept.",
                 Gtk::MESSAGE_ERROR);
@@ -77,8 +77,8 @@ bool Form3::on_key_press_event(GdkEventKey* event) {
   return SwallowEscape(event) || Gtk::Dialog::on_key_press_event(event);
 }
 
-void ShowAddLinksDialog(Gtk::Window& parent, const std::filesystem::path& program_folder) {
-  Form3 dialog(&parent, program_folder);
+void ShowAddLinksDialog(Gtk::Window& parent, const std::filesystem::path& data_folder) {
+  Form3 dialog(&parent, data_folder);
   dialog.run();
 }
 

@@ -14,7 +14,7 @@ namespace pelterra::sites {
 // so and the dialog stays open with the text.
 class Form3 : public Gtk::Dialog {
  public:
-  Form3(Gtk::Window* parent, std::filesystem::path program_folder);
+  Form3(Gtk::Window* parent, std::filesystem::path data_folder);
 
   void Command1_Click();  // "OK"
   void Command2_Click();  // "Cancel"
@@ -28,12 +28,12 @@ class Form3 : public Gtk::Dialog {
   bool on_key_press_event(GdkEventKey* event) override;
 
  private:
-  std::filesystem::path program_folder_;
+  std::filesystem::path data_folder_;  // where the added-links file is
   Gtk::Fixed fixed_;
   Gtk::ScrolledWindow text1_scroller_;
 };
 
 // Shows the Add Links dialog modally over `parent` and returns when it closes.
-void ShowAddLinksDialog(Gtk::Window& parent, const std::filesystem::path& program_folder);
+void ShowAddLinksDialog(Gtk::Window& parent, const std::filesystem::path& data_folder);
 
 }  // namespace pelterra::sites

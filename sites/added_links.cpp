@@ -6,21 +6,23 @@
 
 namespace pelterra::sites {
 
-Result<std::vector<std::string>> ReadAddedLinks(const std::filesystem::path& program_folder) {
-  const auto bytes = text::ReadWholeFile(program_folder / kAddedLinksFileName);
+Result<std::vector<std::string>> ReadAddedLinks(const std::filesystem::path& folder) {
+  const auto bytes = text::ReadWholeFile(folder / kAddedLinksFileName);
   if (!bytes) return bytes.error();
   return text::SplitLines(text::DecodeFileText(*bytes));
 }
 
-Status AppendAddedLinks(const std::filesystem::path& program_folder, std::string_view typed_text) {
+Status AppendAddedLinks(const std::filesystem::path& folder, std::string_view typed_text) {
   // The text box separates lines with LF; text pasted into it may bring CR LF or a lone CR.
   std::string bytes = text::WithCrLfLineBreaks(typed_text) + "\r\n";
   // A file from an older system is Windows-1252 text; the new links join it in its own
   // encoding where they can, so that the file keeps reading as one text.
-  const auto path = program_folder / kAddedLinksFileName;
+  const auto path = folder / kAddedLinksFileName;
   if (const auto existing = text::ReadWholeFile(path); existing && !text::IsValidUtf8(*existing)) {
     if (auto converted = text::Utf8ToWindows1252(bytes)) bytes = std::move(*converted);
   }
+  // An installed program's data folder is made when the first link is added.
+  if (Status made = text::CreateFolders(folder); !made.ok()) return made;
   return text::AppendToFile(path, bytes);
 }
 

@@ -1,4 +1,5 @@
-// The user's added links, "addedlinks.txt": one link per line, only ever appended to.
+// The user's added links, "addedlinks.txt" in the user's data folder (beside a portable
+// program): one link per line, only ever appended to.
 #pragma once
 
 #include <filesystem>
@@ -13,11 +14,12 @@ namespace pelterra::sites {
 inline constexpr char kAddedLinksFileName[] = "addedlinks.txt";
 
 // The file's lines, in file order and unchanged, or the error when it cannot be read.
-Result<std::vector<std::string>> ReadAddedLinks(const std::filesystem::path& program_folder);
+Result<std::vector<std::string>> ReadAddedLinks(const std::filesystem::path& folder);
 
-// Appends the text that the user typed, followed by CR LF, creating the file when it does not
-// exist. Every line break in the text is written as CR LF. An error when the file cannot be
-// opened or written; the caller keeps the text then.
-Status AppendAddedLinks(const std::filesystem::path& program_folder, std::string_view typed_text);
+// Appends the text that the user typed, followed by CR LF, creating the file, and its folder
+// with any missing folder above it, when they do not exist. Every line break in the text is
+// written as CR LF. An error when the folder cannot be made or the file cannot be opened or
+// written; the caller keeps the text then.
+Status AppendAddedLinks(const std::filesystem::path& folder, std::string_view typed_text);
 
 }  // namespace pelterra::sites

@@ -106,9 +106,20 @@ TEST(AddedLinksTest, AppendWritesTheTypedLinesWithCrLf) {
   }
 }
 
+// An installed program's first link makes the user's data folder.
+TEST(AddedLinksTest, AppendMakesAMissingFolder) {
+  test_support::TempFolder folder;
+  const auto data_folder = folder.path() / "share" / "pelterra";
+  ASSERT_TRUE(AppendAddedLinks(data_folder, "http://a.example/").ok());
+  EXPECT_EQ(ReadAddedLinks(data_folder), std::vector<std::string>{"http://a.example/"});
+  EXPECT_EQ(std::filesystem::status(data_folder).permissions(), std::filesystem::perms::owner_all);
+}
+
 TEST(AddedLinksTest, AppendToAFolderThatCannotBeWrittenFails) {
   test_support::TempFolder folder;
-  EXPECT_FALSE(AppendAddedLinks(folder.path() / "missing", "http://a.example/"));
+  folder.Write("data", "a file where the folder belongs");
+  EXPECT_FALSE(AppendAddedLinks(folder.path() / "data", "http://a.example/").ok());
+  EXPECT_EQ(folder.Read("data"), "a file where the folder belongs");
   std::filesystem::create_directory(folder.path() / "addedlinks.txt");  // not a file
   EXPECT_FALSE(AppendAddedLinks(folder.path(), "http://a.example/"));
 }

@@ -50,4 +50,16 @@ Status AppendToFile(const std::filesystem::path& path, std::string_view bytes) {
   return IoError(error);
 }
 
+Status CreateFolders(const std::filesystem::path& folder) {
+  std::filesystem::path made;
+  std::error_code ignored;
+  for (const auto& part : folder) {
+    made /= part;
+    if (std::filesystem::is_directory(made, ignored)) continue;
+    if (mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) return IoError();
+  }
+  if (!std::filesystem::is_directory(folder, ignored)) return IoError(ENOTDIR);
+  return {};
+}
+
 }  // namespace pelterra::text

@@ -1,4 +1,5 @@
-// Whole-file reads and appends; every file is opened, used and closed within one call.
+// Whole-file reads and appends, and the folders they go into; every file is opened, used and
+// closed within one call.
 #pragma once
 
 #include <cerrno>
@@ -22,5 +23,10 @@ Error IoError(int error_number = errno);
 // kIo error when the file cannot be opened, written whole or flushed; the bytes of a failed
 // append are then cut off again, so that the file is as it was.
 Status AppendToFile(const std::filesystem::path& path, std::string_view bytes);
+
+// Makes `folder` and any missing folder above it, each readable and writable by its owner only
+// (the user's data is nobody else's). Success when the folder exists afterwards, a kIo error
+// otherwise.
+Status CreateFolders(const std::filesystem::path& folder);
 
 }  // namespace pelterra::text

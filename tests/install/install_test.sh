@@ -1,7 +1,9 @@
 #!/bin/sh
 # Installs the program folder into a temporary prefix (with a space and a dollar sign in its
 # name) and checks what the user gets: the whole folder, data of their own kept on a second
-# install, and a desktop entry that starts the installed program with its icon.
+# install, and a desktop entry that starts the installed program with its icon. Then installs
+# into the system prefixes (under DESTDIR) and finds the standard layout there, with no user
+# data beside the program and nothing written into the installing user's home.
 # Usage: install_test.sh BUILD_DIR
 set -eu
 build=$1
@@ -46,4 +48,20 @@ assert argv == [prefix + "/pelterra"], argv
 assert info.get_string("Path") == prefix, info.get_string("Path")
 assert info.get_string("Icon") == prefix + "/pelterra-128.png", info.get_string("Icon")
 PY
+for system_prefix in /usr /usr/local/; do
+  root="$work/root"
+  rm -rf "$root"
+  env -u PELTERRA_DESKTOP_ENTRY_DIR -u XDG_DATA_HOME HOME="$work/home" DESTDIR="$root" \
+    cmake --install "$build" --prefix "$system_prefix" >/dev/null
+  lib="$root${system_prefix%/}/lib/pelterra"
+  [ -x "$lib/pelterra" ] || fail "no program in $lib"
+  [ -f "$lib/aff.txt" ] || fail "no site directory in $lib"
+  [ "$(readlink "$root${system_prefix%/}/bin/pelterra")" = ../lib/pelterra/pelterra ] ||
+    fail "no bin/pelterra for $system_prefix"
+  [ -f "$root${system_prefix%/}/share/applications/org.pelterra.Pelterra.desktop" ] ||
+    fail "no desktop entry in $system_prefix/share/applications"
+  found=$(cd "$root" && find . -name Info -o -name addedlinks.txt)
+  [ -z "$found" ] || fail "installing into $system_prefix laid out user data: $found"
+  [ ! -e "$work/home" ] || fail "installing into $system_prefix wrote into the user's home"
+done
 echo "install: ok"
