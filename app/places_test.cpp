@@ -1,7 +1,6 @@
 #include "app/places.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <filesystem>
