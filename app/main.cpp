@@ -7,12 +7,15 @@
 #include "app/places.h"
 #include "app/program_folder.h"
 #include "app/shared_state.h"
+#include "app/web_browser.h"
 #include "items/libsecret_store.h"
 
 int main() {
   auto application = Gtk::Application::create("org.pelterra.Pelterra", Gio::APPLICATION_NON_UNIQUE);
   const auto places =
       pelterra::app::LocatePlaces(pelterra::app::ProgramFolder(), Glib::get_user_data_dir());
+  pelterra::app::WebBrowser1::LoadWebExtensionFrom(places.program_folder /
+                                                   pelterra::app::kWebExtensionFolder);
   pelterra::app::Module1 state;
   pelterra::app::GioShell shell;
   pelterra::items::LibsecretStore secret_store;

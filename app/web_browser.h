@@ -2,6 +2,7 @@
 // interface. This is the only place that sees WebKit.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,6 +21,11 @@ class WebBrowser1 : public Browser {
  public:
   // Pages that ask for a new window are handed to `shell` instead.
   explicit WebBrowser1(Shell& shell);
+
+  // Loads the program's web process extension, which marks the fields that the fill writes,
+  // from `folder` into every web process started from now on, and tells it the name of the
+  // private script world. Call it before the first browser is made.
+  static void LoadWebExtensionFrom(const std::filesystem::path& folder);
   ~WebBrowser1() override;
   WebBrowser1(const WebBrowser1&) = delete;
   WebBrowser1& operator=(const WebBrowser1&) = delete;
@@ -45,6 +51,9 @@ class WebBrowser1 : public Browser {
   void CallScript(const std::string& function_body,
                   const std::map<std::string, std::string>& string_args, ScriptDone done);
 
+  // Whether "Undo Fill" in the page's context menu can be chosen; at first it cannot.
+  void SetUndoFillEnabled(bool enabled);
+
   // Sends every web request through the HTTP proxy at `proxy_address`; an empty address goes
   // back to the system's own proxy settings. The setting is shared by every view.
   void UseHttpProxy(const std::string& proxy_address);
@@ -53,6 +62,12 @@ class WebBrowser1 : public Browser {
   sigc::signal<void()>& signal_document_complete() { return document_complete_; }
   // Progress and its maximum; Progress is -1 when a load has ended.
   sigc::signal<void(int, int)>& signal_progress_change() { return progress_change_; }
+  // A new top-level document has replaced the page: a load has been committed.
+  sigc::signal<void()>& signal_load_committed() { return load_committed_; }
+  // The page's context menu (WebKit's own, on the page and in its fields alike) ends with
+  // "Fill This Page" and "Undo Fill"; these tell when the user chooses one of them.
+  sigc::signal<void()>& signal_fill_page() { return fill_page_; }
+  sigc::signal<void()>& signal_undo_fill() { return undo_fill_; }
 
  private:
   struct Impl;
@@ -60,11 +75,21 @@ class WebBrowser1 : public Browser {
   Shell& shell_;
   sigc::signal<void()> document_complete_;
   sigc::signal<void(int, int)> progress_change_;
+  sigc::signal<void()> load_committed_;
+  sigc::signal<void()> fill_page_;
+  sigc::signal<void()> undo_fill_;
 
   friend struct WebBrowser1Signals;
 };
 
-// The world in which the program's scripts run, apart from the page's own scripts.
+// The world in which the program's scripts run, apart from the page's own scripts. A script
+// there restyles the top-level page by posting a style sheet's text to
+// window.webkit.messageHandlers.pageStyle: it applies as a user style sheet, which the page's
+// scripts cannot see, in place of the one posted before, until a new document replaces the page.
+// The empty text takes it away.
 inline constexpr char kScriptWorldName[] = "pelterra";
+
+// The folder of the web process extension inside the program folder (the build puts it there).
+inline constexpr char kWebExtensionFolder[] = "web-extension";
 
 }  // namespace pelterra::app

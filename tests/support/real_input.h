@@ -1,0 +1,83 @@
+// The real pointer and keyboard for tests on the shared display (xdotool through the X server's
+// test extension), and the popup menus they open. Tests that use them must run alone on the
+// display (RUN_SERIAL), so that no other window lies over theirs.
+#pragma once
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtkmm.h>
+
+#include "tests/support/gtk_test_support.h"
+
+namespace pelterra::test_support {
+
+// Moves the real pointer to `x`,`y` of `widget` (in the widget's own pixels) and clicks `button`
+// (1: left, 3: right). False when the click could not be sent.
+inline bool ClickAt(Gtk::Widget& widget, int x, int y, int button = 1) {
+  Gtk::Widget* toplevel = widget.get_toplevel();
+  int in_toplevel_x = 0, in_toplevel_y = 0, left = 0, top = 0;
+  if (!widget.translate_coordinates(*toplevel, x, y, in_toplevel_x, in_toplevel_y)) return false;
+  toplevel->get_window()->get_origin(left, top);
+  // No --sync: the server takes the move before the click anyway, and a move to where the pointer
+  // already is would keep xdotool waiting for motion that never comes.
+  const std::string command = "xdotool mousemove " + std::to_string(left + in_toplevel_x) + " " +
+                              std::to_string(top + in_toplevel_y) + " click " +
+                              std::to_string(button);
+  return std::system(command.c_str()) == 0;
+}
+
+// Types `text` on the real keyboard into whatever has the keyboard focus.
+inline bool TypeText(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  quoted += "'";
+  return std::system(("xdotool type --delay 40 " + quoted).c_str()) == 0;
+}
+
+// Presses and releases the real keyboard's key named `key` (an X key name: "End", "Return").
+inline bool PressKey(const std::string& key) {
+  return std::system(("xdotool key " + key).c_str()) == 0;
+}
+
+// The popup menu shown on the display, or null.
+inline Gtk::Menu* ShownPopupMenu() {
+  for (Gtk::Window* window : Gtk::Window::list_toplevels()) {
+    if (!window->get_visible()) continue;
+    if (auto* menu = dynamic_cast<Gtk::Menu*>(window->get_child())) return menu;
+  }
+  return nullptr;
+}
+
+// Waits for a popup menu to show; null when none does.
+inline Gtk::Menu* WaitForPopupMenu() {
+  Gtk::Menu* menu = nullptr;
+  RunUntil([&] { return (menu = ShownPopupMenu()) != nullptr; });
+  return menu;
+}
+
+struct ShownMenuItem {
+  std::string label;  // empty for a separator
+  bool sensitive = false;
+  Gtk::MenuItem* item = nullptr;
+};
+
+// The items of `menu`, top to bottom, as the user sees them.
+inline std::vector<ShownMenuItem> ItemsOf(Gtk::Menu& menu) {
+  std::vector<ShownMenuItem> items;
+  for (Gtk::Widget* child : menu.get_children()) {
+    auto* item = dynamic_cast<Gtk::MenuItem*>(child);
+    if (item == nullptr || !item->get_visible()) continue;
+    items.push_back({item->get_label(), item->is_sensitive(), item});
+  }
+  return items;
+}
+
+// Closes `menu` as the Escape key does, without choosing anything.
+inline void CloseMenu(Gtk::Menu& menu) {
+  menu.popdown();
+  RunUntil([] { return ShownPopupMenu() == nullptr; });
+}
+
+}  // namespace pelterra::test_support
