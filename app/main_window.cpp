@@ -149,8 +149,8 @@ void Form1::BuildControls() {
   layout_.signal_size_allocate().connect(sigc::mem_fun(*this, &Form1::Layout_SizeAllocate));
   web_browser1_.signal_progress_change().connect(
       sigc::mem_fun(*this, &Form1::WebBrowser1_ProgressChange));
-  web_browser1_.signal_document_complete().connect(
-      [this] { autofill::WebBrowser1_DocumentComplete(web_browser1_, state_.ActiveItem); });
+  // DocumentComplete and the context menu's "Fill This Page" and "Undo Fill".
+  page_filler_ = autofill::ConnectPageFill(web_browser1_, state_.ActiveItem);
 }
 
 void Form1::Form_Load() {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@
 #include "app/site_list.h"
 #include "app/web_browser.h"
 #include "items/items_context.h"
+
+namespace pelterra::autofill {
+class PageFiller;
+}
 
 namespace pelterra::app {
 
@@ -77,6 +82,7 @@ class Form1 : public Gtk::Window, private SiteList::View, private LayoutControls
   Gtk::Label notice_label_;
   Gtk::Layout layout_;
   WebBrowser1 web_browser1_;
+  std::unique_ptr<autofill::PageFiller> page_filler_;
   Gtk::ScrolledWindow list1_scroll_;
   Gtk::TreeView list1_;
   Glib::RefPtr<Gtk::ListStore> list1_store_;

@@ -175,8 +175,7 @@ TEST_F(PageFillXvfbTest, ARealisticSubmissionFormIsFilledFromTheSlots) {
 </form></body></html>)");
   // Wired exactly as the main window wires it.
   const InfoItem item = PartnerProgram();
-  browser_.signal_document_complete().connect(
-      [&] { WebBrowser1_DocumentComplete(browser_, item); });
+  const auto filler = ConnectPageFill(browser_, item);
   browser_.Navigate(Url("/submit.html"));
 
   ASSERT_TRUE(RunUntil([&] { return document_completes_ > 0; }));

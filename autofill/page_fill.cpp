@@ -32,8 +32,14 @@ const std::string& CollectScript() {
   return text;
 }
 
+// The write and undo steps start with the fill state they share.
 const std::string& WriteScript() {
-  static const std::string text = ScriptText("write_values.js");
+  static const std::string text = ScriptText("fill_state.js") + ScriptText("write_values.js");
+  return text;
+}
+
+const std::string& UndoScript() {
+  static const std::string text = ScriptText("fill_state.js") + ScriptText("undo_fill.js");
   return text;
 }
 
@@ -93,11 +99,15 @@ std::string NextToken() {
   return std::to_string(++runs);
 }
 
-}  // namespace
+// "writes changed", as the write step returns them.
+void ReadWriteCounts(const std::string& text, PageFillReport& report) {
+  char* rest = nullptr;
+  report.written = std::strtoull(text.c_str(), &rest, 10);
+  report.changed = std::strtoull(rest, nullptr, 10);
+}
 
-void FillPage(ScriptCall call_script, const items::InfoItem& active_item,
-              std::function<void(const PageFillReport&)> done) {
-  const std::string token = NextToken();
+void RunFill(ScriptCall call_script, const std::string& token, const items::InfoItem& active_item,
+             std::function<void(const PageFillReport&)> done) {
   ScriptDone collected = [call_script, token, item = active_item,
                           done = std::move(done)](std::optional<std::string> result) mutable {
     PageFillReport report;
@@ -118,12 +128,57 @@ void FillPage(ScriptCall call_script, const items::InfoItem& active_item,
         {"token", token}, {"writes", page->WritesJson()}, {"values", page->ValuesJson()}};
     page.reset();
     call_script(WriteScript(), args,
-                [report, done = std::move(done)](std::optional<std::string> written) mutable {
-                  if (written) report.written = std::strtoull(written->c_str(), nullptr, 10);
+                [report, done = std::move(done)](std::optional<std::string> counts) mutable {
+                  if (counts) ReadWriteCounts(*counts, report);
                   if (done) done(report);
                 });
   };
   call_script(CollectScript(), {{"token", token}}, std::move(collected));
+}
+
+}  // namespace
+
+void FillPage(ScriptCall call_script, const items::InfoItem& active_item,
+              std::function<void(const PageFillReport&)> done) {
+  RunFill(std::move(call_script), NextToken(), active_item, std::move(done));
+}
+
+PageFiller::PageFiller(ScriptCall call_script) : call_script_(std::move(call_script)) {}
+
+PageFiller::~PageFiller() = default;
+
+void PageFiller::Fill(const items::InfoItem& active_item,
+                      std::function<void(const PageFillReport&)> done) {
+  last_run_ = NextToken();
+  SetUndoRun({});
+  RunFill(call_script_, last_run_, active_item,
+          [self = Handle(), run = last_run_, done = std::move(done)](const PageFillReport& report) {
+            if (auto filler = self.lock(); filler && (*filler)->last_run_ == run) {
+              if (report.changed > 0) (*filler)->SetUndoRun(run);
+            }
+            if (done) done(report);
+          });
+}
+
+void PageFiller::Undo(std::function<void(std::size_t)> done) {
+  const std::string run = undo_run_;
+  SetUndoRun({});
+  if (run.empty()) {
+    if (done) done(0);
+    return;
+  }
+  call_script_(UndoScript(), {{"token", run}},
+               [done = std::move(done)](std::optional<std::string> restored) {
+                 if (done) done(restored ? std::strtoull(restored->c_str(), nullptr, 10) : 0);
+               });
+}
+
+void PageFiller::PageReplaced() { SetUndoRun({}); }
+
+void PageFiller::SetUndoRun(std::string run) {
+  const bool could_undo = CanUndo();
+  undo_run_ = std::move(run);
+  if (CanUndo() != could_undo && can_undo_changed_) can_undo_changed_(CanUndo());
 }
 
 }  // namespace pelterra::autofill

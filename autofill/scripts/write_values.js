@@ -1,49 +1,64 @@
 // The second step of a fill run: writes the values that the fill engine chose.
 //
-// Runs as the body of a function in the fill's private script world. Arguments, all strings:
-// `token`, the run's name, which must be the one the collect step kept its elements under;
-// `writes`, JSON [position, value index, position, value index, ...] in the order the engine wrote;
-// `values`, JSON [text, ...], the values that `writes` points into.
+// Runs as the body of a function in the fill's private script world, after fill_state.js.
+// Arguments, all strings: `token`, the run's name, which must be the one the collect step kept
+// its elements under; `writes`, JSON [position, value index, position, value index, ...] in the
+// order the engine wrote; `values`, JSON [text, ...], the values that `writes` points into.
 //
 // Writes land on the very element objects the collect step read, through the native value setters
 // of this world (which the page cannot redefine). After the last write to an element, a bubbling
 // `input` and then `change` event tell the page's scripts about the new value. The first write the
 // page refuses ends the run; no focus moves and nothing is submitted.
-// Returns how many writes were made, as text.
+//
+// Then marks every field written, and keeps, for Undo Fill, the value each field held before the
+// run wherever the run changed it; this replaces what an earlier run left to undo.
+// Returns how many writes were made and how many fields were changed, as text: "writes changed".
 
 const run = globalThis.pelterraFillRun;
 globalThis.pelterraFillRun = undefined;
-if (run === undefined || run.token !== token) return '0';
+if (run === undefined || run.token !== token) return '0 0';
 
 const order = JSON.parse(writes);
 const texts = JSON.parse(values);
-const inputValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
-const textAreaValue = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set;
+const written = [];  // the fields written, each once, in the order of their first write
+const before = [];   // the value each of them held before the run
+const changed = [];  // [field, value before the run], for each field the run changed
 
-function announce(element) {
-  element.dispatchEvent(new Event('input', {bubbles: true}));
-  element.dispatchEvent(new Event('change', {bubbles: true}));
+function finish(index) {
+  const element = written[index];
+  if (element.value !== before[index]) changed.push([element, before[index]]);
+  announce(element);
 }
 
-let written = 0;
+let writeCount = 0;
 let pending = null;
 for (let i = 0; i + 1 < order.length; i += 2) {
   const element = run.elements[order[i]];
-  if (pending !== null && pending !== element) {
-    announce(pending);
+  if (pending !== element) {
+    if (pending !== null) finish(written.length - 1);
     pending = null;
   }
   let setter;
   if (element instanceof HTMLInputElement) setter = inputValue;
   else if (element instanceof HTMLTextAreaElement) setter = textAreaValue;
   else break;  // an INPUT or TEXTAREA tag outside HTML has no value to write
+  const previous = pending === null ? element.value : null;
   try {
     setter.call(element, texts[order[i + 1]]);
   } catch (refused) {
     break;
   }
-  ++written;
-  pending = element;
+  ++writeCount;
+  if (pending === null) {
+    written.push(element);
+    before.push(previous);
+    pending = element;
+  }
 }
-if (pending !== null) announce(pending);
-return String(written);
+if (pending !== null) finish(written.length - 1);
+
+const state = fillState();
+state.undo = {token, fields: changed};
+state.edited = new WeakSet();
+markFields(state, written);
+return `${writeCount} ${changed.length}`;

@@ -1,0 +1,389 @@
+// The fill as the user sees and steers it: the marks on the fields it wrote, "Fill This Page"
+// and "Undo Fill" in the page's context menu. A real WebKitGTK view with the program's web process
+// extension, under Xvfb, on pages that the test serves from 127.0.0.1; the context menu, the
+// pointer and the keyboard are the real ones.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/web_browser.h"
+#include "autofill/json_text.h"
+#include "autofill/page_fill.h"
+#include "tests/support/gtk_test_support.h"
+#include "tests/support/http_server.h"
+#include "tests/support/real_input.h"
+#include "tests/support/recording_shell.h"
+
+namespace pelterra::autofill {
+namespace {
+
+using items::Field;
+using items::InfoItem;
+using test_support::HttpResponse;
+using test_support::HttpServer;
+using test_support::RunUntil;
+
+InfoItem ItemNamed(const std::string& name) {
+  InfoItem item;
+  for (items::Field field : items::kFields) {
+    item[field] = name + " field " + std::to_string(static_cast<int>(field) + 1);
+  }
+  item[Field::ContactEmail] = name + "@example.org";
+  return item;
+}
+
+class PageFillerXvfbTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    test_support::InitGtk();
+    app::WebBrowser1::LoadWebExtensionFrom(std::filesystem::path(PELTERRA_PROGRAM_DIR) /
+                                           app::kWebExtensionFolder);
+  }
+
+  PageFillerXvfbTest() {
+    window_.set_default_size(1000, 700);
+    window_.add(browser_.widget());
+    window_.show_all();
+    browser_.signal_document_complete().connect([this] { ++documents_completed_; });
+  }
+
+  void AddPage(const std::string& path, std::string body) {
+    std::lock_guard lock(mutex_);
+    pages_[path] = std::move(body);
+  }
+
+  // Loads the page at `path`; the load's own fill run has ended when `filled` holds.
+  void Load(const std::string& path, const std::string& filled) {
+    const int before = documents_completed_;
+    browser_.Navigate(server_.origin() + path);
+    ASSERT_TRUE(RunUntil([&] { return documents_completed_ > before; })) << path;
+    ASSERT_TRUE(RunUntil([&] { return Evaluate("return String(" + filled + ")") == "true"; }))
+        << filled;
+  }
+
+  // Runs `function_body` in the program's private world, where the page's scripts cannot
+  // colour what the test reads.
+  std::optional<std::string> Evaluate(const std::string& function_body) {
+    bool finished = false;
+    std::optional<std::string> result;
+    browser_.CallScript(function_body, {}, [&](std::optional<std::string> r) {
+      result = std::move(r);
+      finished = true;
+    });
+    EXPECT_TRUE(RunUntil([&] { return finished; }));
+    return result;
+  }
+
+  std::string Value(const std::string& selector) {
+    return Evaluate("return document.querySelector('" + selector + "').value").value_or("?");
+  }
+
+  bool Marked(const std::string& selector) {
+    return Evaluate("return String(document.querySelector('" + selector +
+                    "').matches(':autofill'))") == "true";
+  }
+
+  // The colours the field is drawn in: background and text.
+  std::string Background(const std::string& selector) {
+    return Evaluate("const style = getComputedStyle(document.querySelector('" + selector +
+                    "')); return style.backgroundColor + ' ' + style.color")
+        .value_or("?");
+  }
+
+  // The middle of the element that `selector` finds, in the view's pixels.
+  std::pair<int, int> Middle(const std::string& selector) {
+    const auto json = Evaluate("const r = document.querySelector('" + selector +
+                               "').getBoundingClientRect(); return JSON.stringify(["
+                               "String(Math.round(r.left + r.width / 2)),"
+                               "String(Math.round(r.top + r.height / 2))])");
+    const auto xy = json ? ParseJsonStringArray(*json) : std::nullopt;
+    if (!xy || xy->size() != 2) return {0, 0};
+    return {std::stoi((*xy)[0]), std::stoi((*xy)[1])};
+  }
+
+  // Clicks into the field that `selector` finds and types `text` at its end, as the user does;
+  // returns once the field holds it.
+  void TypeInto(const std::string& selector, const std::string& text) {
+    const auto [x, y] = Middle(selector);
+    ASSERT_TRUE(test_support::ClickAt(browser_.widget(), x, y));
+    ASSERT_TRUE(RunUntil([&] {
+      return Evaluate("return String(document.activeElement === document.querySelector('" +
+                      selector + "'))") == "true";
+    }));
+    const std::string typed = Value(selector) + text;
+    ASSERT_TRUE(test_support::PressKey("ctrl+End"));
+    ASSERT_TRUE(test_support::TypeText(text));
+    ASSERT_TRUE(RunUntil([&] { return Value(selector) == typed; })) << selector;
+  }
+
+  // Right-clicks the element that `selector` finds and chooses `label` in the context menu.
+  void Choose(const std::string& selector, const std::string& label) {
+    const auto [x, y] = Middle(selector);
+    ASSERT_TRUE(test_support::ClickAt(browser_.widget(), x, y, 3));
+    Gtk::Menu* menu = test_support::WaitForPopupMenu();
+    ASSERT_NE(menu, nullptr) << "no context menu on " << selector;
+    for (const auto& item : test_support::ItemsOf(*menu)) {
+      if (item.label != label) continue;
+      ASSERT_TRUE(item.sensitive) << label;
+      ASSERT_TRUE(test_support::ClickAt(*item.item, item.item->get_allocated_width() / 2,
+                                   item.item->get_allocated_height() / 2));
+      ASSERT_TRUE(RunUntil([] { return test_support::ShownPopupMenu() == nullptr; }));
+      return;
+    }
+    test_support::CloseMenu(*menu);
+    FAIL() << "no \"" << label << "\" in the context menu";
+  }
+
+  InfoItem active_item_ = ItemNamed("first");
+  test_support::RecordingShell shell_;
+  app::WebBrowser1 browser_{shell_};
+  Gtk::Window window_;
+  // Wired as the main window wires it.
+  std::unique_ptr<PageFiller> filler_ = ConnectPageFill(browser_, active_item_);
+  int documents_completed_ = 0;
+
+ private:
+  HttpResponse Serve(const std::string& target) {
+    std::lock_guard lock(mutex_);
+    const auto found = pages_.find(target.substr(0, target.find('?')));
+    if (found == pages_.end()) return {404, "text/plain", "not found"};
+    return {200, "text/html; charset=utf-8", found->second};
+  }
+
+  std::mutex mutex_;
+  std::map<std::string, std::string> pages_;
+  HttpServer server_{[this](const std::string& target) { return Serve(target); }};
+};
+
+TEST_F(PageFillerXvfbTest, WrittenFieldsAreMarkedAsTheEngineMarksItsAutofill) {
+  AddPage("/form.html", R"(<!DOCTYPE html><body><form>
+<input name="email"> <input type="search" name="keywords"> <input type="password" name="password">
+<input name="budget" value="100"> <input type="hidden" name="site_key">
+<textarea name="description"></textarea> <textarea name="notes"></textarea>
+</form></body>)");
+
+  Load("/form.html", "document.querySelector('[name=description]').value !== ''");
+
+  for (const char* written : {"[name=email]", "[name=keywords]", "[name=password]"}) {
+    EXPECT_TRUE(Marked(written)) << written;
+  }
+  EXPECT_FALSE(Marked("[name=budget]"));
+  EXPECT_FALSE(Marked("[name=site_key]"));
+  // Text areas, which have no autofilled state of the engine's, wear its colours.
+  const std::string autofill_colour = Background("[name=email]");
+  EXPECT_NE(autofill_colour, Background("[name=budget]"));
+  EXPECT_TRUE(RunUntil([&] { return Background("[name=description]") == autofill_colour; }));
+  EXPECT_NE(Background("[name=notes]"), autofill_colour);
+}
+
+TEST_F(PageFillerXvfbTest, TypingIntoAMarkedFieldClearsItsMark) {
+  AddPage("/form.html", R"(<!DOCTYPE html><body><form>
+<input name="email"> <input name="title"><br>
+<textarea name="description"></textarea> <textarea name="keywords"></textarea>
+</form></body>)");
+  Load("/form.html", "document.querySelector('[name=keywords]').value !== ''");
+  const std::string autofill_colour = Background("[name=email]");
+  ASSERT_TRUE(RunUntil([&] { return Background("[name=description]") == autofill_colour; }));
+
+  TypeInto("[name=email]", "x");
+  TypeInto("[name=description]", "y");
+
+  EXPECT_TRUE(RunUntil([&] { return !Marked("[name=email]"); }));
+  EXPECT_EQ(Value("[name=email]"), active_item_[Field::ContactEmail] + "x");
+  EXPECT_TRUE(RunUntil([&] { return Background("[name=description]") != autofill_colour; }));
+  EXPECT_TRUE(Marked("[name=title]"));
+  EXPECT_EQ(Background("[name=keywords]"), autofill_colour);
+}
+
+TEST_F(PageFillerXvfbTest, ATextAreasMarkStaysWithItWhenThePageChangesShape) {
+  AddPage("/form.html", R"(<!DOCTYPE html><body><div id="top"></div><form>
+<input name="email"> <textarea name="notes"></textarea> <textarea name="description"></textarea>
+</form></body>)");
+  Load("/form.html", "document.querySelector('[name=description]').value !== ''");
+  const std::string autofill_colour = Background("[name=email]");
+  ASSERT_TRUE(RunUntil([&] { return Background("[name=description]") == autofill_colour; }));
+  ASSERT_NE(Background("[name=notes]"), autofill_colour);
+
+  // The page puts an element before both text areas, and in front of them a field of the same
+  // name as the marked one, which the fill never wrote.
+  Evaluate(
+      "document.body.prepend(document.createElement('p'));"
+      "const added = document.createElement('textarea');"
+      "added.name = 'description';"
+      "document.querySelector('form').prepend(added)");
+
+  const std::string marked = "form > :last-child";
+  const std::string added = "form > textarea:first-child";
+  EXPECT_TRUE(RunUntil([&] { return Background(added) != autofill_colour; }));
+  EXPECT_EQ(Background(marked), autofill_colour);
+  EXPECT_NE(Background("[name=notes]"), autofill_colour);
+}
+
+TEST_F(PageFillerXvfbTest, AFormThePageAddsAfterItsLoadIsFilledByFillThisPage) {
+  // The page builds its second form once the first one has been filled.
+  AddPage("/steps.html", R"(<!DOCTYPE html><body><form><input name="title"></form>
+<script>
+  document.querySelector('[name=title]').addEventListener('change', () => setTimeout(() => {
+    const form = document.createElement('form');
+    form.id = 'later';
+    form.innerHTML = '<input name="email"> <textarea name="description"></textarea>';
+    document.body.append(form);
+  }, 0), {once: true});
+</script></body>)");
+  Load("/steps.html", "document.getElementById('later') !== null");
+  EXPECT_EQ(Value("#later [name=email]"), "");
+  EXPECT_EQ(Value("#later [name=description]"), "");
+
+  Choose("#later [name=email]", "Fill This Page");
+
+  EXPECT_TRUE(RunUntil([&] { return Value("#later [name=email]") != ""; }));
+  EXPECT_EQ(Value("#later [name=email]"), active_item_[Field::ContactEmail]);
+  EXPECT_EQ(Value("#later [name=description]"), active_item_[Field::Description]);
+  EXPECT_EQ(Value("[name=title]"), active_item_[Field::Title]);
+  EXPECT_TRUE(Marked("#later [name=email]"));
+}
+
+TEST_F(PageFillerXvfbTest, FillThisPageWritesTheItemActivatedSince) {
+  AddPage("/form.html", R"(<!DOCTYPE html><body><form>
+<input name="email"> <textarea name="description"></textarea>
+</form><p style="height: 300px">Submit your program</p></body>)");
+  Load("/form.html", "document.querySelector('[name=description]').value !== ''");
+  ASSERT_EQ(Value("[name=email]"), ItemNamed("first")[Field::ContactEmail]);
+
+  active_item_ = ItemNamed("second");  // as item activation does, slot by slot
+  Choose("p", "Fill This Page");
+
+  EXPECT_TRUE(RunUntil([&] { return Value("[name=email]") == active_item_[Field::ContactEmail]; }));
+  EXPECT_EQ(Value("[name=description]"), active_item_[Field::Description]);
+}
+
+TEST_F(PageFillerXvfbTest, UndoFillPutsBackWhatTheRunChangedUnlessTheUserEditedIt) {
+  AddPage("/form.html", R"(<!DOCTYPE html><body><form>
+<input type="hidden" name="site_key" value="k-1138">
+<label><input type="checkbox" name="newsletter_mail" value="yes"> News</label>
+<input type="search" name="search_title" value="widgets">
+<input name="email" value="before@example.org"> <textarea name="description">As it was</textarea>
+<input name="company" value="Kept AB">
+</form><p style="height: 300px">Submit your program</p>
+<script>
+  const seen = [];
+  for (const type of ['input', 'change']) {
+    document.addEventListener(type, event => {
+      seen.push(event.type + ' ' + event.target.name + '=' + event.target.value);
+      document.body.dataset.seen = JSON.stringify(seen);
+    });
+  }
+</script></body>)");
+  active_item_[Field::CompanyName] = "Kept AB";  // a value the field holds already
+  Load("/form.html", "document.querySelector('[name=description]').value !== 'As it was'");
+  ASSERT_EQ(Value("[name=site_key]"), active_item_[Field::Keywords]);
+  ASSERT_TRUE(RunUntil([&] { return filler_->CanUndo(); }));
+  // The user ticks the check box, which leaves its value as it was, and edits one field.
+  const auto [box_x, box_y] = Middle("[name=newsletter_mail]");
+  ASSERT_TRUE(test_support::ClickAt(browser_.widget(), box_x, box_y));
+  ASSERT_TRUE(RunUntil([&] {
+    return Evaluate("return String(document.querySelector('[name=newsletter_mail]').checked)") ==
+           "true";
+  }));
+  TypeInto("[name=email]", "z");
+  const std::string edited = active_item_[Field::ContactEmail] + "z";
+  const auto seen_before = Evaluate("return document.body.dataset.seen");
+  ASSERT_TRUE(seen_before);
+
+  Choose("[name=email]", "Undo Fill");
+
+  ASSERT_TRUE(RunUntil([&] { return Value("[name=site_key]") == "k-1138"; }));
+  EXPECT_EQ(Value("[name=newsletter_mail]"), "yes");
+  EXPECT_EQ(Evaluate("return String(document.querySelector('[name=newsletter_mail]').checked)"),
+            "true");
+  EXPECT_EQ(Value("[name=search_title]"), "widgets");
+  EXPECT_EQ(Value("[name=description]"), "As it was");
+  EXPECT_EQ(Value("[name=email]"), edited);
+  EXPECT_EQ(Value("[name=company]"), "Kept AB");
+  EXPECT_FALSE(Marked("[name=search_title]"));
+  EXPECT_TRUE(Marked("[name=company]"));  // its value is still the one the fill wrote
+  const auto seen = Evaluate("return document.body.dataset.seen");
+  ASSERT_TRUE(seen);
+  using Events = std::vector<std::string>;
+  Events seen_by_undo = ParseJsonStringArray(*seen).value_or(Events{});
+  const std::size_t seen_earlier = ParseJsonStringArray(*seen_before).value_or(Events{}).size();
+  ASSERT_GE(seen_by_undo.size(), seen_earlier);
+  seen_by_undo.erase(seen_by_undo.begin(), seen_by_undo.begin() + seen_earlier);
+  EXPECT_EQ(seen_by_undo, (std::vector<std::string>{
+                              "input site_key=k-1138",
+                              "change site_key=k-1138",
+                              "input newsletter_mail=yes",
+                              "change newsletter_mail=yes",
+                              "input search_title=widgets",
+                              "change search_title=widgets",
+                              "input description=As it was",
+                              "change description=As it was",
+                          }));
+  EXPECT_FALSE(filler_->CanUndo());
+}
+
+TEST_F(PageFillerXvfbTest, ANewLoadLeavesNothingToUndo) {
+  AddPage("/form.html", R"(<!DOCTYPE html><body><input name="email"></body>)");
+  AddPage("/next.html", R"(<!DOCTYPE html><body><input name="budget"></body>)");
+  Load("/form.html", "document.querySelector('[name=email]').value !== ''");
+  ASSERT_TRUE(RunUntil([&] { return filler_->CanUndo(); }));
+
+  Load("/next.html", "true");
+
+  EXPECT_FALSE(filler_->CanUndo());
+}
+
+TEST_F(PageFillerXvfbTest, ThePageSeesNoAttributeOrStyleChangeFromTheMarks) {
+  AddPage("/watching.html", R"(<!DOCTYPE html><body><form>
+<input name="email"> <input name="title" style="width: 20em"> <textarea name="description"></textarea>
+</form>
+<script>
+  // What the page sees goes to the body's data, which it does not watch.
+  const changes = [];
+  function note(change) {
+    changes.push(change);
+    document.body.dataset.changes = JSON.stringify(changes);
+  }
+  const watch = records => { for (const r of records) note(r.type + ' ' + r.target.nodeName); };
+  const options = {attributes: true, childList: true, characterData: true};
+  new MutationObserver(watch).observe(document.querySelector('form'), {...options, subtree: true});
+  new MutationObserver(watch).observe(document.head, {...options, subtree: true});
+  new MutationObserver(watch).observe(document.documentElement, options);
+  const steal = { get() { return 'page value'; }, set(v) { note('value set ' + v); },
+                  configurable: true };
+  Object.defineProperty(HTMLInputElement.prototype, 'value', steal);
+  Object.defineProperty(HTMLTextAreaElement.prototype, 'value', steal);
+  document.body.dataset.sheets = document.styleSheets.length;
+  // Nor can the page reach what the fill's world holds.
+  document.addEventListener('change', () => {
+    document.body.dataset.reach = [typeof window.webkit, typeof pelterraFormManager,
+                                   typeof pelterraFillState].join();
+  });
+</script></body>)");
+  Load("/watching.html", "document.querySelector('[name=description]').value !== ''");
+  const std::string autofill_colour = Background("[name=email]");
+  ASSERT_TRUE(Marked("[name=email]"));
+  ASSERT_TRUE(RunUntil([&] { return Background("[name=description]") == autofill_colour; }));
+  test_support::RunFor(std::chrono::milliseconds(200));
+
+  EXPECT_EQ(Evaluate("return document.body.dataset.changes ?? '[]'"), "[]");
+  EXPECT_EQ(Evaluate("return document.body.dataset.reach"), "undefined,undefined,undefined");
+  EXPECT_EQ(Evaluate("return String(document.styleSheets.length)"),
+            Evaluate("return document.body.dataset.sheets"));
+  EXPECT_EQ(Evaluate("return document.querySelector('[name=email]').getAttribute('style') ?? ''"),
+            "");
+  EXPECT_EQ(Evaluate("return document.querySelector('[name=title]').getAttribute('style')"),
+            "width: 20em");
+  EXPECT_EQ(Evaluate("return document.querySelector('[name=description]').getAttributeNames()"
+                     ".join()"),
+            "name");
+}
+
+}  // namespace
+}  // namespace pelterra::autofill
