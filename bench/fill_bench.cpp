@@ -1,11 +1,12 @@
 // The fill run end to end in a real WebKitGTK view, from the load-finished event to the last value
-// written, side by side with a single script that applies the same rules in one pass inside the
-// page. Needs a display (run it under Xvfb). Prints one line per page size.
+// written and the last field marked, side by side with a single script that applies the same rules
+// in one pass inside the page. Needs a display (run it under Xvfb). Prints one line per page size.
 #include <gio/gio.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -83,6 +84,20 @@ class Bench {
   // How many elements the last fill by the program walked.
   std::size_t elements() const { return elements_; }
 
+  // How many fields of the page on screen carry the autofilled mark.
+  std::size_t MarkedFields() {
+    std::optional<std::string> count;
+    bool answered = false;
+    browser_.CallScript("return String(document.querySelectorAll(':autofill').length)", {},
+                        [&](std::optional<std::string> result) {
+                          count = std::move(result);
+                          answered = true;
+                          loop_->quit();
+                        });
+    if (!answered) loop_->run();
+    return count ? std::stoull(*count) : 0;
+  }
+
  private:
   void DocumentComplete() {
     start_ = Clock::now();
@@ -128,6 +143,9 @@ class Bench {
 
 int Run() {
   test_support::InitGtk();
+  // The program's fill marks what it writes through its web process extension.
+  app::WebBrowser1::LoadWebExtensionFrom(std::filesystem::path(PELTERRA_PROGRAM_DIR) /
+                                         app::kWebExtensionFolder);
   const std::vector<std::size_t> sizes = {1'000, 32'768, 100'000};
   std::map<std::string, std::string> pages;
   for (std::size_t size : sizes)
@@ -144,6 +162,9 @@ int Run() {
     std::vector<double> pelterra;
     std::vector<double> single_pass;
     bench.TimeOne(page + std::to_string(++load), true);  // warms both paths up
+    if (bench.MarkedFields() == 0) {
+      std::fprintf(stderr, "no field marked on %zu elements: is the web extension built?\n", size);
+    }
     bench.TimeOne(page + std::to_string(++load), false);
     for (int round = 0; round < kRoundsPerMethod; ++round) {
       // Alternates which goes first, so neither always follows the other.
