@@ -28,10 +28,10 @@ int ToPixels(float twips) { return static_cast<int>(std::lround(twips / kTwipsPe
 
 Form1::Form1(Module1& state, Shell& shell, items::SecretStore& secret_store, Places places)
     : state_(state),
-      shell_(shell),
+      shell_(shell, [this](const std::string& address) { ShowOpenFailure(address); }),
       places_(std::move(places)),
       items_context_{places_.data_folder, state_.ActiveItem, state_.EditMode, secret_store},
-      web_browser1_(shell),
+      web_browser1_(shell_),
       handlers_(state, site_list_, web_browser1_, places_) {
   set_title("Pelterra");
   const auto icon_path = places_.program_folder / "pelterra.png";
@@ -182,6 +182,16 @@ void Form1::ShowNotice(const std::vector<std::filesystem::path>& unreadable_file
   }
   if (notice.empty()) return;
   notice_label_.set_text(notice);
+  notice_.show();
+}
+
+std::string Form1::NoticeText() const {
+  return notice_.get_visible() ? notice_label_.get_text().raw() : std::string();
+}
+
+void Form1::ShowOpenFailure(const std::string& address) {
+  notice_label_.set_text("The desktop could not open " + address +
+                         ". Check that a default web browser is set up.");
   notice_.show();
 }
 

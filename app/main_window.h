@@ -13,6 +13,7 @@
 #include "app/main_window_handlers.h"
 #include "app/places.h"
 #include "app/progress_model.h"
+#include "app/reporting_shell.h"
 #include "app/shared_state.h"
 #include "app/shell.h"
 #include "app/site_list.h"
@@ -36,6 +37,8 @@ class Form1 : public Gtk::Window, private SiteList::View, private LayoutControls
   SiteList& site_list() { return site_list_; }
   Form1Handlers& handlers() { return handlers_; }
   const ProgressModel& progress() const { return progress_; }
+  // The text of the notice bar while it shows, or the empty text.
+  std::string NoticeText() const;
 
   // Rebuilds the site list after the Add Links dialog closed.
   void RebuildSiteList();
@@ -45,6 +48,7 @@ class Form1 : public Gtk::Window, private SiteList::View, private LayoutControls
   void BuildControls();
   void ShowNotice(const std::vector<std::filesystem::path>& unreadable_files,
                   const std::vector<std::filesystem::path>& unwritable_folders);
+  void ShowOpenFailure(const std::string& address);
 
   // Handlers of the window's own events.
   // The window opens its three dialogs modally and waits for them to close.
@@ -67,7 +71,8 @@ class Form1 : public Gtk::Window, private SiteList::View, private LayoutControls
   Gtk::Widget& WidgetOf(Control control);
 
   Module1& state_;
-  Shell& shell_;
+  // Every "open" goes through it, so that a failure shows in the notice bar.
+  ReportingShell shell_;
   Places places_;
   items::ItemsContext items_context_;
 
