@@ -3,6 +3,7 @@
 #include <webkit2/webkit2.h>
 
 #include <cmath>
+#include <string>
 
 #include "base/glib_ptr.h"
 
@@ -11,6 +12,38 @@ namespace {
 
 bool IsWebAddress(const char* uri) {
   return uri && (g_str_has_prefix(uri, "http://") || g_str_has_prefix(uri, "https://"));
+}
+
+std::string UserFolder(const char* base) {
+  const GCharPtr path(g_build_filename(base, "pelterra", "webkit", nullptr));
+  return path.get();
+}
+
+// The engine context that every view of the program shares. Website data lasts per user, as
+// a browser's does, so that a login to a directory site survives a restart: persistent cookies
+// in an SQLite file in the user's data folder (session cookies stay in memory and end with
+// the program), the engine's other website data beside them, its cache in the user's cache
+// folder. No page is kept in a disk cache: an address that a form sent by GET holds the
+// form's fields, a password among them, and each site's form is loaded about once anyway.
+WebKitWebContext* SharedContext() {
+  static WebKitWebContext* const context = [] {
+    const std::string data_folder = UserFolder(g_get_user_data_dir());
+    const std::string cache_folder = UserFolder(g_get_user_cache_dir());
+    // Cookies are logins: only the user may read them.
+    g_mkdir_with_parents(data_folder.c_str(), 0700);
+    WebKitWebsiteDataManager* data =
+        webkit_website_data_manager_new("base-data-directory", data_folder.c_str(),
+                                        "base-cache-directory", cache_folder.c_str(), nullptr);
+    const std::string cookies = data_folder + "/cookies.sqlite";
+    webkit_cookie_manager_set_persistent_storage(
+        webkit_website_data_manager_get_cookie_manager(data), cookies.c_str(),
+        WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    WebKitWebContext* shared = webkit_web_context_new_with_website_data_manager(data);
+    g_object_unref(data);
+    webkit_web_context_set_cache_model(shared, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    return shared;
+  }();
+  return context;
 }
 
 }  // namespace
@@ -51,7 +84,8 @@ struct WebBrowser1Signals {
 WebBrowser1::WebBrowser1(Shell& shell) : impl_(std::make_unique<Impl>()), shell_(shell) {
   // The browser holds its own reference, so the view lives as long as the browser,
   // wherever it is placed.
-  impl_->view.reset(WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new())));
+  impl_->view.reset(
+      WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new_with_context(SharedContext()))));
   impl_->widget = Glib::wrap(GTK_WIDGET(impl_->view.get()));
 
   // Hardware acceleration follows WebKit's own policy: on where the desktop supports it, off
