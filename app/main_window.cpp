@@ -149,6 +149,7 @@ void Form1::BuildControls() {
   layout_.signal_size_allocate().connect(sigc::mem_fun(*this, &Form1::Layout_SizeAllocate));
   web_browser1_.signal_progress_change().connect(
       sigc::mem_fun(*this, &Form1::WebBrowser1_ProgressChange));
+  web_browser1_.signal_help_requested().connect([this] { handlers_.ShowHelpPage(); });
   web_browser1_.signal_document_complete().connect(
       [this] { autofill::WebBrowser1_DocumentComplete(web_browser1_, state_.ActiveItem); });
 }

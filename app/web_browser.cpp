@@ -14,6 +14,38 @@ bool IsWebAddress(const char* uri) {
   return uri && (g_str_has_prefix(uri, "http://") || g_str_has_prefix(uri, "https://"));
 }
 
+// The mouse's back and forward buttons, as X numbers them.
+constexpr guint kBackButton = 8;
+constexpr guint kForwardButton = 9;
+
+enum class KeyCommand { kNone, kBack, kForward, kReload, kStop, kHelp };
+
+// Alt+Left and Alt+Right go back and forward, F5 and Ctrl+R reload, Escape stops, F1 asks for
+// the help page: the keys that a browser answers by itself, whatever the page.
+KeyCommand KeyCommandOf(const GdkEventKey& event) {
+  const guint modifiers = event.state & gtk_accelerator_get_default_mod_mask();
+  auto only = [modifiers](guint wanted, KeyCommand command) {
+    return modifiers == wanted ? command : KeyCommand::kNone;
+  };
+  switch (event.keyval) {
+    case GDK_KEY_Left:
+      return only(GDK_MOD1_MASK, KeyCommand::kBack);
+    case GDK_KEY_Right:
+      return only(GDK_MOD1_MASK, KeyCommand::kForward);
+    case GDK_KEY_F5:
+      return only(0, KeyCommand::kReload);
+    case GDK_KEY_r:
+    case GDK_KEY_R:
+      return only(GDK_CONTROL_MASK, KeyCommand::kReload);
+    case GDK_KEY_Escape:
+      return only(0, KeyCommand::kStop);
+    case GDK_KEY_F1:
+      return only(0, KeyCommand::kHelp);
+    default:
+      return KeyCommand::kNone;
+  }
+}
+
 std::string UserFolder(const char* base) {
   const GCharPtr path(g_build_filename(base, "pelterra", "webkit", nullptr));
   return path.get();
@@ -53,6 +85,8 @@ struct WebBrowser1::Impl {
   Gtk::Widget* widget = nullptr;
   GObjectPtr<GCancellable> cancellable{g_cancellable_new()};
   bool stop_pending = false;
+  // Whether a new window may still be handed to the default browser: once per user action.
+  bool window_allowed = true;
 };
 
 // The WebKit signal handlers, with access to the browser's signals.
@@ -71,13 +105,81 @@ struct WebBrowser1Signals {
         static_cast<int>(std::lround(fraction * 100.0)), 100);
   }
 
-  // A page asks for a new window: its address goes to the default web browser and the
-  // program creates no window of its own.
-  static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
+  // A page asks for a new window; the program creates none. A form sent to a new window loads
+  // here instead: its address may hold the form's fields, a password among them, which must
+  // not reach another program's command line. Any other address goes to the default web
+  // browser, at most one for each user action, as a browser's popup blocker allows: a page
+  // that opens windows in a loop after one click hands over one.
+  static GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer self) {
+    auto* browser = static_cast<WebBrowser1*>(self);
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-    const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-    if (IsWebAddress(uri)) static_cast<WebBrowser1*>(self)->shell_.Open(uri);
+    if (!request) return nullptr;
+    switch (webkit_navigation_action_get_navigation_type(action)) {
+      case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
+      case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED:
+        webkit_web_view_load_request(view, request);
+        return nullptr;
+      default:
+        break;
+    }
+    const char* uri = webkit_uri_request_get_uri(request);
+    if (!IsWebAddress(uri) || !browser->impl_->window_allowed) return nullptr;
+    browser->impl_->window_allowed = false;
+    browser->shell_.Open(uri);
     return nullptr;
+  }
+
+  // The browser's own keys, before the page sees them. Each key press is a user action.
+  static gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self) {
+    auto* browser = static_cast<WebBrowser1*>(self);
+    browser->impl_->window_allowed = true;
+    WebKitWebView* view = browser->impl_->view.get();
+    switch (KeyCommandOf(*event)) {
+      case KeyCommand::kBack:
+        webkit_web_view_go_back(view);
+        return TRUE;
+      case KeyCommand::kForward:
+        webkit_web_view_go_forward(view);
+        return TRUE;
+      case KeyCommand::kReload:
+        webkit_web_view_reload(view);
+        return TRUE;
+      case KeyCommand::kStop:
+        // Escape belongs to the page unless a load is running.
+        if (!webkit_web_view_is_loading(view)) return FALSE;
+        webkit_web_view_stop_loading(view);
+        return TRUE;
+      case KeyCommand::kHelp:
+        browser->help_requested_.emit();
+        return TRUE;
+      case KeyCommand::kNone:
+        break;
+    }
+    return FALSE;
+  }
+
+  // The mouse's back and forward buttons. Each press of a button is a user action.
+  static gboolean OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self) {
+    auto* browser = static_cast<WebBrowser1*>(self);
+    browser->impl_->window_allowed = true;
+    if (event->type != GDK_BUTTON_PRESS) return FALSE;  // the second press of a double click
+    switch (event->button) {
+      case kBackButton:
+        webkit_web_view_go_back(browser->impl_->view.get());
+        return TRUE;
+      case kForwardButton:
+        webkit_web_view_go_forward(browser->impl_->view.get());
+        return TRUE;
+      default:
+        return FALSE;
+    }
+  }
+
+  // A touch that starts on the page is a user action too.
+  static gboolean OnTouch(GtkWidget*, GdkEvent* event, gpointer self) {
+    if (event->type == GDK_TOUCH_BEGIN)
+      static_cast<WebBrowser1*>(self)->impl_->window_allowed = true;
+    return FALSE;
   }
 };
 
@@ -96,6 +198,11 @@ WebBrowser1::WebBrowser1(Shell& shell) : impl_(std::make_unique<Impl>()), shell_
   g_signal_connect(impl_->view.get(), "notify::estimated-load-progress",
                    G_CALLBACK(WebBrowser1Signals::OnProgress), this);
   g_signal_connect(impl_->view.get(), "create", G_CALLBACK(WebBrowser1Signals::OnCreate), this);
+  g_signal_connect(impl_->view.get(), "key-press-event", G_CALLBACK(WebBrowser1Signals::OnKeyPress),
+                   this);
+  g_signal_connect(impl_->view.get(), "button-press-event",
+                   G_CALLBACK(WebBrowser1Signals::OnButtonPress), this);
+  g_signal_connect(impl_->view.get(), "touch-event", G_CALLBACK(WebBrowser1Signals::OnTouch), this);
 }
 
 WebBrowser1::~WebBrowser1() {

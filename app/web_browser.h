@@ -18,7 +18,11 @@ namespace pelterra::app {
 
 class WebBrowser1 : public Browser {
  public:
-  // Pages that ask for a new window are handed to `shell` instead.
+  // A page that asks for a new window has its address handed to `shell`, at most once for
+  // each user action (a click, a key, a touch in the page); a form sent to a new window loads
+  // in this browser instead. The browser answers its own keys and the mouse's back and
+  // forward buttons: Alt+Left and Alt+Right, F5 and Ctrl+R, Escape while a page loads, and F1,
+  // which it passes on as signal_help_requested().
   explicit WebBrowser1(Shell& shell);
   ~WebBrowser1() override;
   WebBrowser1(const WebBrowser1&) = delete;
@@ -53,6 +57,8 @@ class WebBrowser1 : public Browser {
   sigc::signal<void()>& signal_document_complete() { return document_complete_; }
   // Progress and its maximum; Progress is -1 when a load has ended.
   sigc::signal<void(int, int)>& signal_progress_change() { return progress_change_; }
+  // F1 was pressed in the page: the user asks for the help page.
+  sigc::signal<void()>& signal_help_requested() { return help_requested_; }
 
  private:
   struct Impl;
@@ -60,6 +66,7 @@ class WebBrowser1 : public Browser {
   Shell& shell_;
   sigc::signal<void()> document_complete_;
   sigc::signal<void(int, int)> progress_change_;
+  sigc::signal<void()> help_requested_;
 
   friend struct WebBrowser1Signals;
 };

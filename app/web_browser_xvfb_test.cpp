@@ -165,6 +165,30 @@ TEST_F(EmbeddedBrowserXvfbTest, AFormSentByGetLeavesItsPasswordInNoFileOfTheUser
   EXPECT_EQ(files_holding_password(), std::vector<fs::path>{});
 }
 
+TEST_F(EmbeddedBrowserXvfbTest, AFormSentToANewWindowLoadsHereAndNothingGoesToTheDesktop) {
+  HttpServer server([](const std::string& target) {
+    if (target == "/form") {
+      return Page(LoginForm("target='_blank'") +
+                  "<a href='/elsewhere' target='_blank'>elsewhere</a>");
+    }
+    return Page("received");
+  });
+  ASSERT_TRUE(Load(server.origin() + "/form"));
+  completed_ = 0;
+  Run("document.querySelector('button').click(); return 'sent';");
+  const std::string sent = server.origin() + "/sent?user=owner&password=" + kPassword;
+  EXPECT_TRUE(WaitForPage(sent));
+  EXPECT_EQ(server.targets().back(), "/sent?user=owner&password=" + std::string(kPassword));
+  EXPECT_EQ(shell_.opened, std::vector<std::string>{});
+
+  // A link that asks for a new window still goes to the default browser.
+  ASSERT_TRUE(Load(server.origin() + "/form"));
+  Run("document.querySelector('a').click(); return 'clicked';");
+  EXPECT_TRUE(RunUntil([&] { return !shell_.opened.empty(); }));
+  EXPECT_EQ(shell_.opened, std::vector<std::string>{server.origin() + "/elsewhere"});
+  EXPECT_EQ(browser_.CurrentAddress(), server.origin() + "/form");
+}
+
 // The program leaves hardware acceleration to WebKit's own policy: only the environment turns
 // it off, as the test session does for Xvfb with WEBKIT_DISABLE_COMPOSITING_MODE.
 TEST(WebBrowserXvfbTest, HardwareAccelerationFollowsWebKitsDefault) {
