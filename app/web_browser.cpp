@@ -3,9 +3,14 @@
 #include <webkit2/webkit2.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
+#include "app/page_template.h"
 #include "base/glib_ptr.h"
+
+// The program's pages, compiled in (app.gresource.xml).
+GResource* pelterra_app_get_resource();
 
 namespace pelterra::app {
 namespace {
@@ -44,6 +49,83 @@ KeyCommand KeyCommandOf(const GdkEventKey& event) {
     default:
       return KeyCommand::kNone;
   }
+}
+
+// Why a load failed, in the user's words; nothing when the load was given up rather than
+// failed: stopped, replaced by another load, or handed over as a download.
+std::optional<std::string> PlainReason(const GError* error) {
+  if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+      g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) ||
+      g_error_matches(error, WEBKIT_POLICY_ERROR,
+                      WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
+      g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD)) {
+    return std::nullopt;
+  }
+  if (error->domain == G_RESOLVER_ERROR) {
+    return "No site with this name could be found. Check the address, and that the computer is "
+           "connected to the Internet.";
+  }
+  if (error->domain == G_TLS_ERROR) {
+    return "The site's secure connection could not be set up or trusted, so the page was not "
+           "loaded.";
+  }
+  if (error->domain == G_IO_ERROR) {
+    switch (error->code) {
+      case G_IO_ERROR_CONNECTION_REFUSED:
+        return "The site's server refused the connection. It may be down or busy; try again "
+               "later.";
+      case G_IO_ERROR_TIMED_OUT:
+        return "The site did not answer in time. It may be busy; try again later.";
+      case G_IO_ERROR_NETWORK_UNREACHABLE:
+      case G_IO_ERROR_HOST_UNREACHABLE:
+        return "The network cannot reach this site. Check that the computer is connected to the "
+               "Internet.";
+      case G_IO_ERROR_NOT_FOUND:
+        return "There is no such file on this computer.";
+      case G_IO_ERROR_CONNECTION_CLOSED:
+        return "The connection to the site broke off before the page arrived.";
+      default:
+        break;
+    }
+  }
+  if (error->domain == WEBKIT_NETWORK_ERROR) {
+    switch (error->code) {
+      case WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST:
+        return "There is no such file on this computer.";
+      case WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL:
+        return "The browser cannot open addresses of this kind.";
+      default:
+        break;
+    }
+  }
+  if (error->domain == WEBKIT_POLICY_ERROR) {
+    switch (error->code) {
+      case WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI:
+        return "The browser cannot open addresses of this kind.";
+      case WEBKIT_POLICY_ERROR_CANNOT_SHOW_MIME_TYPE:
+        return "The browser cannot show this kind of content.";
+      case WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT:
+        return "The browser does not connect to this port of a server, which is kept for "
+               "services other than web pages.";
+      default:
+        break;
+    }
+  }
+  return "The page could not be loaded.";
+}
+
+// The program's page that stands in for one that could not be loaded.
+std::string ErrorPage(const std::string& address, const std::string& reason,
+                      const std::string& engine_message) {
+  std::unique_ptr<GBytes, decltype(&g_bytes_unref)> bytes(
+      g_resource_lookup_data(pelterra_app_get_resource(), "/org/pelterra/app/pages/load_error.html",
+                             G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr),
+      &g_bytes_unref);
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
+  return FillPageTemplate(
+      std::string_view(data, size),
+      {{"address", address}, {"reason", reason}, {"engine_message", engine_message}});
 }
 
 std::string UserFolder(const char* base) {
@@ -97,6 +179,17 @@ struct WebBrowser1Signals {
       browser->progress_change_.emit(-1, 100);
       browser->document_complete_.emit();
     }
+  }
+
+  // A page could not be loaded: the program's own page says which, why, and offers to try
+  // again. It loads as any page does, with its progress and its completion.
+  static gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent, const char* failing_uri,
+                               GError* error, gpointer) {
+    const std::optional<std::string> reason = PlainReason(error);
+    if (!reason || !failing_uri) return FALSE;
+    const std::string page = ErrorPage(failing_uri, *reason, error->message);
+    webkit_web_view_load_alternate_html(view, page.c_str(), failing_uri, failing_uri);
+    return TRUE;
   }
 
   static void OnProgress(WebKitWebView* view, GParamSpec*, gpointer self) {
@@ -193,16 +286,15 @@ WebBrowser1::WebBrowser1(Shell& shell) : impl_(std::make_unique<Impl>()), shell_
   // Hardware acceleration follows WebKit's own policy: on where the desktop supports it, off
   // where WEBKIT_DISABLE_COMPOSITING_MODE asks (the test session's Xvfb has no GPU).
 
-  g_signal_connect(impl_->view.get(), "load-changed", G_CALLBACK(WebBrowser1Signals::OnLoadChanged),
-                   this);
-  g_signal_connect(impl_->view.get(), "notify::estimated-load-progress",
+  GObject* view = G_OBJECT(impl_->view.get());
+  g_signal_connect(view, "load-changed", G_CALLBACK(WebBrowser1Signals::OnLoadChanged), this);
+  g_signal_connect(view, "load-failed", G_CALLBACK(WebBrowser1Signals::OnLoadFailed), this);
+  g_signal_connect(view, "notify::estimated-load-progress",
                    G_CALLBACK(WebBrowser1Signals::OnProgress), this);
-  g_signal_connect(impl_->view.get(), "create", G_CALLBACK(WebBrowser1Signals::OnCreate), this);
-  g_signal_connect(impl_->view.get(), "key-press-event", G_CALLBACK(WebBrowser1Signals::OnKeyPress),
-                   this);
-  g_signal_connect(impl_->view.get(), "button-press-event",
-                   G_CALLBACK(WebBrowser1Signals::OnButtonPress), this);
-  g_signal_connect(impl_->view.get(), "touch-event", G_CALLBACK(WebBrowser1Signals::OnTouch), this);
+  g_signal_connect(view, "create", G_CALLBACK(WebBrowser1Signals::OnCreate), this);
+  g_signal_connect(view, "key-press-event", G_CALLBACK(WebBrowser1Signals::OnKeyPress), this);
+  g_signal_connect(view, "button-press-event", G_CALLBACK(WebBrowser1Signals::OnButtonPress), this);
+  g_signal_connect(view, "touch-event", G_CALLBACK(WebBrowser1Signals::OnTouch), this);
 }
 
 WebBrowser1::~WebBrowser1() {

@@ -3,8 +3,12 @@
 // and what the browser wrapper asks of WebKit itself, read back through WebKit's own API.
 #include "app/web_browser.h"
 
+#include <arpa/inet.h>
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <webkit2/webkit2.h>
 
 #include <filesystem>
@@ -187,6 +191,59 @@ TEST_F(EmbeddedBrowserXvfbTest, AFormSentToANewWindowLoadsHereAndNothingGoesToTh
   EXPECT_TRUE(RunUntil([&] { return !shell_.opened.empty(); }));
   EXPECT_EQ(shell_.opened, std::vector<std::string>{server.origin() + "/elsewhere"});
   EXPECT_EQ(browser_.CurrentAddress(), server.origin() + "/form");
+}
+
+// A port of 127.0.0.1 on which nothing listens: connections to it are refused.
+int ClosedPort() {
+  const int probe = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  bind(probe, reinterpret_cast<sockaddr*>(&address), length);
+  getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+  close(probe);
+  return ntohs(address.sin_port);
+}
+
+TEST_F(EmbeddedBrowserXvfbTest, APageThatCannotLoadIsToldInTheProgramsOwnPage) {
+  std::vector<int> progress;
+  browser_.signal_progress_change().connect([&](int value, int) { progress.push_back(value); });
+  const std::string address =
+      "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/submit?site=<b>\"x\"</b>";
+  completed_ = 0;
+  browser_.Navigate(address);
+  ASSERT_TRUE(RunUntil([&] { return Run("return document.title;") == "Page not loaded"; }));
+  ASSERT_TRUE(RunUntil([&] { return completed_ > 0 && progress.back() == -1; }));
+
+  // The address as the engine tried it (which encodes what an address cannot hold as it is).
+  const std::string tried = browser_.CurrentAddress();
+  EXPECT_EQ(tried.rfind("http://127.0.0.1:", 0), 0u) << tried;
+  EXPECT_EQ(Run("return document.getElementById('address').textContent;"), tried);
+  EXPECT_EQ(Run("return document.getElementById('reason').textContent;"),
+            "The site's server refused the connection. It may be down or busy; try again later.");
+  EXPECT_NE(Run("return document.getElementById('engine-message').textContent;"), "");
+  EXPECT_EQ(Run("return document.getElementById('retry').textContent;"), "Try again");
+  EXPECT_EQ(Run("return document.getElementById('retry').href;"), tried);
+  EXPECT_EQ(Run("return String(document.scripts.length);"), "0");
+  // The progress bar shows the program's page load as it shows any other.
+  ASSERT_GE(progress.size(), 2u);
+  EXPECT_EQ(progress[progress.size() - 2], 100);
+}
+
+TEST_F(EmbeddedBrowserXvfbTest, TryAgainLoadsTheAddressThatFailed) {
+  TempFolder folder;
+  const fs::path page = folder.path() / "later.html";
+  browser_.Navigate(page.string());
+  ASSERT_TRUE(RunUntil([&] { return Run("return document.title;") == "Page not loaded"; }));
+  EXPECT_EQ(Run("return document.getElementById('reason').textContent;"),
+            "There is no such file on this computer.");
+
+  folder.Write("later.html", "<html><head><title>arrived</title></head></html>");
+  completed_ = 0;
+  Run("document.getElementById('retry').click(); return '';");
+  EXPECT_TRUE(RunUntil([&] { return Run("return document.title;") == "arrived"; }));
+  EXPECT_EQ(browser_.CurrentAddress(), "file://" + page.string());
 }
 
 // The program leaves hardware acceleration to WebKit's own policy: only the environment turns
