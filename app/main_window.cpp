@@ -22,7 +22,10 @@ const std::map<Control, TwipsRect> kDesignRects = {
     {Control::Command2, {10680, 7560, 1275, 375}},
 };
 
-int ToPixels(float twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
+// Twips follow the desktop's text scale (ui::TwipsPerPixel); the pass computes in floats.
+float TwipsPerPixel() { return static_cast<float>(ui::TwipsPerPixel()); }
+
+int ToPixels(float twips) { return static_cast<int>(std::lround(twips / TwipsPerPixel())); }
 
 }  // namespace
 
@@ -62,6 +65,7 @@ Form1::Form1(Module1& state, Shell& shell, items::SecretStore& secret_store, Pla
 }
 
 Form1::~Form1() {
+  text_scale_changed_.disconnect();
   pending_layout_.disconnect();
   site_list_.SetView(nullptr);
 }
@@ -147,6 +151,9 @@ void Form1::BuildControls() {
   list1_.get_selection()->signal_changed().connect(
       sigc::mem_fun(*this, &Form1::List1_SelectionChanged));
   layout_.signal_size_allocate().connect(sigc::mem_fun(*this, &Form1::Layout_SizeAllocate));
+  text_scale_changed_ =
+      Gtk::Settings::get_default()->property_gtk_xft_dpi().signal_changed().connect(
+          sigc::mem_fun(*this, &Form1::Settings_TextScaleChanged));
   web_browser1_.signal_progress_change().connect(
       sigc::mem_fun(*this, &Form1::WebBrowser1_ProgressChange));
   web_browser1_.signal_help_requested().connect([this] { handlers_.ShowHelpPage(); });
@@ -228,11 +235,20 @@ void Form1::Layout_SizeAllocate(Gtk::Allocation& allocation) {
   // Controls cannot be moved while GTK is allocating sizes; the pass runs right after.
   if (!pending_layout_.connected()) {
     pending_layout_ = Glib::signal_idle().connect([this] {
-      Form_Resize(static_cast<float>(last_layout_width_) * kTwipsPerPixel,
-                  static_cast<float>(last_layout_height_) * kTwipsPerPixel, *this);
+      Form_Resize(static_cast<float>(last_layout_width_) * TwipsPerPixel(),
+                  static_cast<float>(last_layout_height_) * TwipsPerPixel(), *this);
       return false;
     });
   }
+}
+
+void Form1::Settings_TextScaleChanged() {
+  // The same twips are other pixels now: every control moves to where its twips fall, and the
+  // layout pass runs again for the inner area measured in the new twips.
+  for (const auto& [control, rect] : placed_) Move(control, rect);
+  last_layout_width_ = -1;
+  last_layout_height_ = -1;
+  layout_.queue_resize();
 }
 
 void Form1::WebBrowser1_ProgressChange(int progress, int progress_max) {

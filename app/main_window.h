@@ -58,6 +58,7 @@ class Form1 : public Gtk::Window, private SiteList::View, private LayoutControls
   void mnuRunAbout_Click();
   void List1_SelectionChanged();
   void Layout_SizeAllocate(Gtk::Allocation& allocation);
+  void Settings_TextScaleChanged();
   void WebBrowser1_ProgressChange(int progress, int progress_max);
 
   // SiteList::View
@@ -100,6 +101,7 @@ class Form1 : public Gtk::Window, private SiteList::View, private LayoutControls
   int last_layout_width_ = -1;
   int last_layout_height_ = -1;
   sigc::connection pending_layout_;
+  sigc::connection text_scale_changed_;
 };
 
 }  // namespace pelterra::app
