@@ -17,7 +17,7 @@ struct HttpResponse {
   std::string content_type = "text/html; charset=utf-8";
   std::string body;
   // Further header lines, each ending in "\r\n" (a Set-Cookie, say).
-  std::string headers;
+  std::string headers = {};
 };
 
 class HttpServer {
