@@ -1,6 +1,7 @@
 #include "app/about_box.h"
 
 #include "app/settings.h"
+#include "app/text_contrast.h"
 #include "app/version.h"
 #include "ui/dialog_layout.h"
 
@@ -20,6 +21,10 @@ constexpr int kRuleTop = 1320;
 constexpr int kWhiteFrom = 60;
 constexpr int kGreyFrom = 90;
 constexpr int kRuleTo = 4380;
+
+Colour ToColour(const Gdk::RGBA& rgba) {
+  return {rgba.get_red(), rgba.get_green(), rgba.get_blue()};
+}
 
 }  // namespace
 
@@ -62,12 +67,16 @@ FrmF2::FrmF2(Shell& shell)
     label->set_yalign(0);
     label->set_ellipsize(Pango::ELLIPSIZE_END);  // a wider fallback font stays in its box
   }
-  ui::AddCss(lblDisclaimer, "label { color: black; }");
+  // The texts take the theme's text colour, which reads on its background in light and dark
+  // themes alike; the link its highlight colour, made readable (UseReadableLinkColour).
   ui::AddCss(lblTitle,
-             "label { color: black; font-family: \"Times New Roman\", \"Liberation Serif\", serif;"
+             "label { font-family: \"Times New Roman\", \"Liberation Serif\", serif;"
              " font-size: 15.75pt; font-weight: bold; }");
   ui::AddCss(Label2, "label { font-size: 9pt; }");
-  ui::AddCss(Label1, "label { color: @theme_selected_bg_color; }");
+  link_colour_ = Gtk::CssProvider::create();
+  Label1.get_style_context()->add_provider(link_colour_, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  UseReadableLinkColour();
+  signal_style_updated().connect(sigc::mem_fun(*this, &FrmF2::UseReadableLinkColour));
   Label1.set_markup("<u>" + Glib::Markup::escape_text(HostOfHomePage(HomePageUrl)) + "</u>");
 
   link_area.add(Label1);
@@ -98,6 +107,25 @@ FrmF2::FrmF2(Shell& shell)
   show_all_children();
   cmdOK.grab_default();
   cmdOK.grab_focus();
+}
+
+void FrmF2::UseReadableLinkColour() {
+  auto theme = get_style_context();
+  Gdk::RGBA background, highlight, text;
+  if (!theme->lookup_color("theme_bg_color", background) ||
+      !theme->lookup_color("theme_selected_bg_color", highlight) ||
+      !theme->lookup_color("theme_fg_color", text)) {
+    return;  // a theme without these colours keeps its own link colour
+  }
+  // The highlight colour, moved toward the text colour until it reads as well as text must.
+  const Colour link = ReadableOn(ToColour(highlight), ToColour(background), ToColour(text));
+  Gdk::RGBA css_colour;
+  css_colour.set_rgba(link.red, link.green, link.blue);
+  const std::string css = "label { color: " + css_colour.to_string() + "; }";
+  if (css != link_css_) {  // a change of provider updates the style again: only when it differs
+    link_css_ = css;
+    link_colour_->load_from_data(css);
+  }
 }
 
 void FrmF2::cmdOK_Click() { response(Gtk::RESPONSE_OK); }

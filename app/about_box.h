@@ -35,10 +35,16 @@ class FrmF2 : public Gtk::Dialog {
 
  private:
   bool DrawRule(const Cairo::RefPtr<Cairo::Context>& cr);
+  // The link in the theme's highlight colour, mixed toward its text colour as far as needed
+  // to read against the dialog's background: the highlight of many themes, dark ones above
+  // all, is too faint for text. Follows the theme when it changes.
+  void UseReadableLinkColour();
 
   Shell& shell_;
   Gtk::Fixed fixed_;
   Gtk::DrawingArea line1_;  // the etched rule above the link
+  Glib::RefPtr<Gtk::CssProvider> link_colour_;
+  std::string link_css_;
 };
 
 // Shows the About box modally and returns when it closes.

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 
 #include "app/settings.h"
+#include "app/text_contrast.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/gtk_test_support.h"
 #include "tests/support/recording_shell.h"
@@ -84,6 +86,72 @@ TEST_F(AboutBoxXvfbTest, EveryClickOnTheLinkOpensTheHomePageAndTheBoxStaysOpen) 
   EXPECT_EQ(shell_.opened, (std::vector<std::string>{HomePageUrl, HomePageUrl}));
   EXPECT_FALSE(response_.has_value());
   EXPECT_TRUE(about->get_visible());
+}
+
+// The dialog drawn into an image, as it shows on the screen.
+Cairo::RefPtr<Cairo::ImageSurface> Render(Gtk::Window& window) {
+  auto image = Cairo::ImageSurface::create(Cairo::FORMAT_RGB24, window.get_allocated_width(),
+                                           window.get_allocated_height());
+  auto cr = Cairo::Context::create(image);
+  gtk_widget_draw(GTK_WIDGET(window.gobj()), cr->cobj());
+  image->flush();
+  return image;
+}
+
+// The colours that `widget` shows in `image`: the background, the most common colour, and the
+// text, the colour of the full-ink pixels (the one that contrasts most with the background of
+// those that cover at least three pixels; edge pixels are blends of the two).
+struct DrawnColours {
+  Colour background, text;
+};
+
+DrawnColours ColoursOf(Gtk::Widget& widget, const Cairo::RefPtr<Cairo::ImageSurface>& image) {
+  int left = 0, top = 0;
+  widget.translate_coordinates(*widget.get_toplevel(), 0, 0, left, top);
+  std::map<std::uint32_t, int> counts;
+  const unsigned char* data = image->get_data();
+  for (int y = top; y < top + widget.get_allocated_height(); ++y) {
+    for (int x = left; x < left + widget.get_allocated_width(); ++x) {
+      const auto* pixel = reinterpret_cast<const std::uint32_t*>(data + y * image->get_stride());
+      ++counts[pixel[x] & 0xffffff];
+    }
+  }
+  auto colour = [](std::uint32_t rgb) {
+    return Colour{((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0};
+  };
+  std::uint32_t background = 0;
+  for (const auto& [rgb, count] : counts) {
+    if (count > counts[background]) background = rgb;
+  }
+  DrawnColours drawn{colour(background), colour(background)};
+  for (const auto& [rgb, count] : counts) {
+    if (count >= 3 && ContrastRatio(colour(rgb), drawn.background) >
+                          ContrastRatio(drawn.text, drawn.background)) {
+      drawn.text = colour(rgb);
+    }
+  }
+  return drawn;
+}
+
+// The box in the desktop's light and dark themes: every text reads against what it is drawn on.
+TEST_F(AboutBoxXvfbTest, EveryTextReadsAgainstItsBackgroundInLightAndDarkThemes) {
+  GtkSettings* settings = gtk_settings_get_default();
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "Adwaita dark" : "Adwaita");
+    g_object_set(settings, "gtk-theme-name", "Adwaita", "gtk-application-prefer-dark-theme", dark,
+                 nullptr);
+    auto about = Open();
+    const auto image = Render(*about);
+    for (Gtk::Label* label :
+         {&about->lblTitle, &about->Label2, &about->Label1, &about->lblDisclaimer}) {
+      const DrawnColours drawn = ColoursOf(*label, image);
+      EXPECT_GE(ContrastRatio(drawn.text, drawn.background), kReadableContrast)
+          << label->get_text() << ": text " << drawn.text.red << "," << drawn.text.green << ","
+          << drawn.text.blue << " on " << drawn.background.red << "," << drawn.background.green
+          << "," << drawn.background.blue;
+    }
+  }
+  g_object_set(settings, "gtk-application-prefer-dark-theme", FALSE, nullptr);
 }
 
 }  // namespace

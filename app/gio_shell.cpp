@@ -5,11 +5,11 @@
 
 namespace pelterra::app {
 
-void GioShell::Open(const std::string& address) {
+bool GioShell::Open(const std::string& address) {
   try {
-    Gio::AppInfo::launch_default_for_uri(address);
+    return Gio::AppInfo::launch_default_for_uri(address);
   } catch (const Glib::Error&) {
-    // No handler, or it failed to start: nothing to tell the user beyond what the desktop shows.
+    return false;  // no handler for the address, or it failed to start
   }
 }
 

@@ -7,7 +7,7 @@ namespace pelterra::app {
 
 class GioShell : public Shell {
  public:
-  void Open(const std::string& address) override;
+  bool Open(const std::string& address) override;
 };
 
 }  // namespace pelterra::app

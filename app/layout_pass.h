@@ -1,10 +1,9 @@
 // The main window's layout pass: re-arranges the controls whenever the window's size changes.
-// Positions and sizes are twips (15 twips to a pixel), computed in single precision.
+// Positions and sizes are twips, computed in single precision; the window converts them to
+// pixels at the screen's font resolution (ui::TwipsPerPixel).
 #pragma once
 
 namespace pelterra::app {
-
-inline constexpr float kTwipsPerPixel = 15.0f;
 
 struct TwipsRect {
   float left = 0, top = 0, width = 0, height = 0;

@@ -22,16 +22,19 @@ const std::map<Control, TwipsRect> kDesignRects = {
     {Control::Command2, {10680, 7560, 1275, 375}},
 };
 
-int ToPixels(float twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
+// Twips follow the desktop's text scale (ui::TwipsPerPixel); the pass computes in floats.
+float TwipsPerPixel() { return static_cast<float>(ui::TwipsPerPixel()); }
+
+int ToPixels(float twips) { return static_cast<int>(std::lround(twips / TwipsPerPixel())); }
 
 }  // namespace
 
 Form1::Form1(Module1& state, Shell& shell, items::SecretStore& secret_store, Places places)
     : state_(state),
-      shell_(shell),
+      shell_(shell, [this](const std::string& address) { ShowOpenFailure(address); }),
       places_(std::move(places)),
       items_context_{places_.data_folder, state_.ActiveItem, state_.EditMode, secret_store},
-      web_browser1_(shell),
+      web_browser1_(shell_),
       handlers_(state, site_list_, web_browser1_, places_) {
   set_title("Pelterra");
   const auto icon_path = places_.program_folder / "pelterra.png";
@@ -62,6 +65,7 @@ Form1::Form1(Module1& state, Shell& shell, items::SecretStore& secret_store, Pla
 }
 
 Form1::~Form1() {
+  text_scale_changed_.disconnect();
   pending_layout_.disconnect();
   site_list_.SetView(nullptr);
 }
@@ -147,8 +151,12 @@ void Form1::BuildControls() {
   list1_.get_selection()->signal_changed().connect(
       sigc::mem_fun(*this, &Form1::List1_SelectionChanged));
   layout_.signal_size_allocate().connect(sigc::mem_fun(*this, &Form1::Layout_SizeAllocate));
+  text_scale_changed_ =
+      Gtk::Settings::get_default()->property_gtk_xft_dpi().signal_changed().connect(
+          sigc::mem_fun(*this, &Form1::Settings_TextScaleChanged));
   web_browser1_.signal_progress_change().connect(
       sigc::mem_fun(*this, &Form1::WebBrowser1_ProgressChange));
+  web_browser1_.signal_help_requested().connect([this] { handlers_.ShowHelpPage(); });
   // DocumentComplete and the context menu's "Fill This Page" and "Undo Fill".
   page_filler_ = autofill::ConnectPageFill(web_browser1_, state_.ActiveItem);
 }
@@ -185,6 +193,16 @@ void Form1::ShowNotice(const std::vector<std::filesystem::path>& unreadable_file
   notice_.show();
 }
 
+std::string Form1::NoticeText() const {
+  return notice_.get_visible() ? notice_label_.get_text().raw() : std::string();
+}
+
+void Form1::ShowOpenFailure(const std::string& address) {
+  notice_label_.set_text("The desktop could not open " + address +
+                         ". Check that a default web browser is set up.");
+  notice_.show();
+}
+
 void Form1::Command1_Click() { handlers_.Command1_Click(); }
 
 void Form1::Command2_Click() {
@@ -217,11 +235,20 @@ void Form1::Layout_SizeAllocate(Gtk::Allocation& allocation) {
   // Controls cannot be moved while GTK is allocating sizes; the pass runs right after.
   if (!pending_layout_.connected()) {
     pending_layout_ = Glib::signal_idle().connect([this] {
-      Form_Resize(static_cast<float>(last_layout_width_) * kTwipsPerPixel,
-                  static_cast<float>(last_layout_height_) * kTwipsPerPixel, *this);
+      Form_Resize(static_cast<float>(last_layout_width_) * TwipsPerPixel(),
+                  static_cast<float>(last_layout_height_) * TwipsPerPixel(), *this);
       return false;
     });
   }
+}
+
+void Form1::Settings_TextScaleChanged() {
+  // The same twips are other pixels now: every control moves to where its twips fall, and the
+  // layout pass runs again for the inner area measured in the new twips.
+  for (const auto& [control, rect] : placed_) Move(control, rect);
+  last_layout_width_ = -1;
+  last_layout_height_ = -1;
+  layout_.queue_resize();
 }
 
 void Form1::WebBrowser1_ProgressChange(int progress, int progress_max) {

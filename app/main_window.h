@@ -14,6 +14,7 @@
 #include "app/main_window_handlers.h"
 #include "app/places.h"
 #include "app/progress_model.h"
+#include "app/reporting_shell.h"
 #include "app/shared_state.h"
 #include "app/shell.h"
 #include "app/site_list.h"
@@ -41,6 +42,8 @@ class Form1 : public Gtk::Window, private SiteList::View, private LayoutControls
   SiteList& site_list() { return site_list_; }
   Form1Handlers& handlers() { return handlers_; }
   const ProgressModel& progress() const { return progress_; }
+  // The text of the notice bar while it shows, or the empty text.
+  std::string NoticeText() const;
 
   // Rebuilds the site list after the Add Links dialog closed.
   void RebuildSiteList();
@@ -50,6 +53,7 @@ class Form1 : public Gtk::Window, private SiteList::View, private LayoutControls
   void BuildControls();
   void ShowNotice(const std::vector<std::filesystem::path>& unreadable_files,
                   const std::vector<std::filesystem::path>& unwritable_folders);
+  void ShowOpenFailure(const std::string& address);
 
   // Handlers of the window's own events.
   // The window opens its three dialogs modally and waits for them to close.
@@ -59,6 +63,7 @@ class Form1 : public Gtk::Window, private SiteList::View, private LayoutControls
   void mnuRunAbout_Click();
   void List1_SelectionChanged();
   void Layout_SizeAllocate(Gtk::Allocation& allocation);
+  void Settings_TextScaleChanged();
   void WebBrowser1_ProgressChange(int progress, int progress_max);
 
   // SiteList::View
@@ -72,7 +77,8 @@ class Form1 : public Gtk::Window, private SiteList::View, private LayoutControls
   Gtk::Widget& WidgetOf(Control control);
 
   Module1& state_;
-  Shell& shell_;
+  // Every "open" goes through it, so that a failure shows in the notice bar.
+  ReportingShell shell_;
   Places places_;
   items::ItemsContext items_context_;
 
@@ -101,6 +107,7 @@ class Form1 : public Gtk::Window, private SiteList::View, private LayoutControls
   int last_layout_width_ = -1;
   int last_layout_height_ = -1;
   sigc::connection pending_layout_;
+  sigc::connection text_scale_changed_;
 };
 
 }  // namespace pelterra::app

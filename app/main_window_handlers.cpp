@@ -15,7 +15,7 @@ Form1Handlers::Form1Handlers(Module1& state, SiteList& list, Browser& browser, P
 
 std::vector<std::filesystem::path> Form1Handlers::Form_Load() {
   std::vector<std::filesystem::path> unreadable;
-  browser_.Navigate((places_.program_folder / kHelpPageFileName).string());
+  ShowHelpPage();
   state_.EditMode = items::kEditModeNone;
   ListBuiltInSites(list_);
   list_.Select(0);
@@ -26,6 +26,10 @@ std::vector<std::filesystem::path> Form1Handlers::Form_Load() {
     unreadable.push_back(places_.data_folder / sites::kAddedLinksFileName);
   }
   return unreadable;
+}
+
+void Form1Handlers::ShowHelpPage() {
+  browser_.Navigate((places_.program_folder / kHelpPageFileName).string());
 }
 
 void Form1Handlers::List1_Click() {

@@ -25,6 +25,9 @@ class Form1Handlers {
   // exist yet holds no links; a portable program folder always has one.
   std::vector<std::filesystem::path> Form_Load();
 
+  // Shows the local help page from the program's folder (start-up, and F1 in the browser).
+  void ShowHelpPage();
+
   // The selected entry changed.
   void List1_Click();
   // "Next": selects the entry after the one selected last. On the last entry, or past the

@@ -251,6 +251,42 @@ TEST_F(Form1XvfbTest, MenusHoldTheirItemsInOrderAndDoTheirCommands) {
   EXPECT_TRUE(pelterra::test_support::RunUntil([&] { return !form_->get_visible(); }));
 }
 
+// A desktop that cannot open an address (no default browser, an unknown kind of address):
+// the Help menu's items and the About box's link say so in the notice bar.
+TEST_F(Form1XvfbTest, AFailedOpenIsToldInTheNoticeBar) {
+  shell_.fails = true;
+  StartUp();
+  EXPECT_EQ(form_->NoticeText(), "");
+  auto* box = dynamic_cast<Gtk::Box*>(form_->get_child());
+  auto* menu_bar = dynamic_cast<Gtk::MenuBar*>(box->get_children().front());
+  const std::string failure_of_home_page = "The desktop could not open " +
+                                           std::string(HomePageUrl) +
+                                           ". Check that a default web browser is set up.";
+
+  FindMenuItem(*menu_bar, "mnuHelpOnline")->activate();
+  EXPECT_EQ(form_->NoticeText(), "The desktop could not open " + std::string(OnlineHelpUrl) +
+                                     ". Check that a default web browser is set up.");
+  FindMenuItem(*menu_bar, "mnuHelpWeb")->activate();
+  EXPECT_EQ(form_->NoticeText(), failure_of_home_page);
+
+  auto* notice = dynamic_cast<Gtk::InfoBar*>(box->get_children()[1]);
+  ASSERT_NE(notice, nullptr);
+  notice->response(Gtk::RESPONSE_CLOSE);  // the notice's close button
+  EXPECT_EQ(form_->NoticeText(), "");
+  std::string told_while_open;
+  {
+    pelterra::test_support::DialogDriver driver;
+    driver.Then<FrmF2>([&](FrmF2& about) {
+      about.Label1_Click();
+      told_while_open = form_->NoticeText();
+      about.cmdOK.clicked();
+    });
+    FindMenuItem(*menu_bar, "mnuRunAbout")->activate();
+  }
+  EXPECT_EQ(told_while_open, failure_of_home_page);
+  EXPECT_EQ(shell_.opened, (std::vector<std::string>{OnlineHelpUrl, HomePageUrl, HomePageUrl}));
+}
+
 TEST_F(Form1XvfbTest, AddLinksAppendsRebuildsTheListAndNextGoesOnFromBefore) {
   StartUp();
   documents_completed_ = 0;

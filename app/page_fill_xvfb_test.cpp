@@ -32,7 +32,7 @@ using test_support::RunUntil;
 
 class NoShell : public app::Shell {
  public:
-  void Open(const std::string&) override {}
+  bool Open(const std::string&) override { return true; }
 };
 
 InfoItem PartnerProgram() {

@@ -8,8 +8,10 @@ namespace pelterra::app {
 class Shell {
  public:
   virtual ~Shell() = default;
-  // Opens `address` with the default handler; failures are not reported.
-  virtual void Open(const std::string& address) = 0;
+  // Opens `address` with the default handler. False when the desktop could not hand it over
+  // (no handler for the address, or the handler failed to start); a handler that starts and
+  // then fails on its own is beyond what the desktop reports.
+  virtual bool Open(const std::string& address) = 0;
 };
 
 }  // namespace pelterra::app

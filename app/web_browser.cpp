@@ -3,9 +3,14 @@
 #include <webkit2/webkit2.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
+#include "app/page_template.h"
 #include "base/glib_ptr.h"
+
+// The program's pages, compiled in (app.gresource.xml).
+GResource* pelterra_app_get_resource();
 
 namespace pelterra::app {
 namespace {
@@ -18,6 +23,147 @@ constexpr char kPageStyleHandler[] = "pageStyle";
 
 bool IsWebAddress(const char* uri) {
   return uri && (g_str_has_prefix(uri, "http://") || g_str_has_prefix(uri, "https://"));
+}
+
+// The mouse's back and forward buttons, as X numbers them.
+constexpr guint kBackButton = 8;
+constexpr guint kForwardButton = 9;
+
+enum class KeyCommand { kNone, kBack, kForward, kReload, kStop, kHelp };
+
+// Alt+Left and Alt+Right go back and forward, F5 and Ctrl+R reload, Escape stops, F1 asks for
+// the help page: the keys that a browser answers by itself, whatever the page.
+KeyCommand KeyCommandOf(const GdkEventKey& event) {
+  const guint modifiers = event.state & gtk_accelerator_get_default_mod_mask();
+  auto only = [modifiers](guint wanted, KeyCommand command) {
+    return modifiers == wanted ? command : KeyCommand::kNone;
+  };
+  switch (event.keyval) {
+    case GDK_KEY_Left:
+      return only(GDK_MOD1_MASK, KeyCommand::kBack);
+    case GDK_KEY_Right:
+      return only(GDK_MOD1_MASK, KeyCommand::kForward);
+    case GDK_KEY_F5:
+      return only(0, KeyCommand::kReload);
+    case GDK_KEY_r:
+    case GDK_KEY_R:
+      return only(GDK_CONTROL_MASK, KeyCommand::kReload);
+    case GDK_KEY_Escape:
+      return only(0, KeyCommand::kStop);
+    case GDK_KEY_F1:
+      return only(0, KeyCommand::kHelp);
+    default:
+      return KeyCommand::kNone;
+  }
+}
+
+// Why a load failed, in the user's words; nothing when the load was given up rather than
+// failed: stopped, replaced by another load, or handed over as a download.
+std::optional<std::string> PlainReason(const GError* error) {
+  if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+      g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) ||
+      g_error_matches(error, WEBKIT_POLICY_ERROR,
+                      WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
+      g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD)) {
+    return std::nullopt;
+  }
+  if (error->domain == G_RESOLVER_ERROR) {
+    return "No site with this name could be found. Check the address, and that the computer is "
+           "connected to the Internet.";
+  }
+  if (error->domain == G_TLS_ERROR) {
+    return "The site's secure connection could not be set up or trusted, so the page was not "
+           "loaded.";
+  }
+  if (error->domain == G_IO_ERROR) {
+    switch (error->code) {
+      case G_IO_ERROR_CONNECTION_REFUSED:
+        return "The site's server refused the connection. It may be down or busy; try again "
+               "later.";
+      case G_IO_ERROR_TIMED_OUT:
+        return "The site did not answer in time. It may be busy; try again later.";
+      case G_IO_ERROR_NETWORK_UNREACHABLE:
+      case G_IO_ERROR_HOST_UNREACHABLE:
+        return "The network cannot reach this site. Check that the computer is connected to the "
+               "Internet.";
+      case G_IO_ERROR_NOT_FOUND:
+        return "There is no such file on this computer.";
+      case G_IO_ERROR_CONNECTION_CLOSED:
+        return "The connection to the site broke off before the page arrived.";
+      default:
+        break;
+    }
+  }
+  if (error->domain == WEBKIT_NETWORK_ERROR) {
+    switch (error->code) {
+      case WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST:
+        return "There is no such file on this computer.";
+      case WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL:
+        return "The browser cannot open addresses of this kind.";
+      default:
+        break;
+    }
+  }
+  if (error->domain == WEBKIT_POLICY_ERROR) {
+    switch (error->code) {
+      case WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI:
+        return "The browser cannot open addresses of this kind.";
+      case WEBKIT_POLICY_ERROR_CANNOT_SHOW_MIME_TYPE:
+        return "The browser cannot show this kind of content.";
+      case WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT:
+        return "The browser does not connect to this port of a server, which is kept for "
+               "services other than web pages.";
+      default:
+        break;
+    }
+  }
+  return "The page could not be loaded.";
+}
+
+// The program's page that stands in for one that could not be loaded.
+std::string ErrorPage(const std::string& address, const std::string& reason,
+                      const std::string& engine_message) {
+  std::unique_ptr<GBytes, decltype(&g_bytes_unref)> bytes(
+      g_resource_lookup_data(pelterra_app_get_resource(), "/org/pelterra/app/pages/load_error.html",
+                             G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr),
+      &g_bytes_unref);
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
+  return FillPageTemplate(
+      std::string_view(data, size),
+      {{"address", address}, {"reason", reason}, {"engine_message", engine_message}});
+}
+
+std::string UserFolder(const char* base) {
+  const GCharPtr path(g_build_filename(base, "pelterra", "webkit", nullptr));
+  return path.get();
+}
+
+// The engine context that every view of the program shares. Website data lasts per user, as
+// a browser's does, so that a login to a directory site survives a restart: persistent cookies
+// in an SQLite file in the user's data folder (session cookies stay in memory and end with
+// the program), the engine's other website data beside them, its cache in the user's cache
+// folder. No page is kept in a disk cache: an address that a form sent by GET holds the
+// form's fields, a password among them, and each site's form is loaded about once anyway.
+WebKitWebContext* SharedContext() {
+  static WebKitWebContext* const context = [] {
+    const std::string data_folder = UserFolder(g_get_user_data_dir());
+    const std::string cache_folder = UserFolder(g_get_user_cache_dir());
+    // Cookies are logins: only the user may read them.
+    g_mkdir_with_parents(data_folder.c_str(), 0700);
+    WebKitWebsiteDataManager* data =
+        webkit_website_data_manager_new("base-data-directory", data_folder.c_str(),
+                                        "base-cache-directory", cache_folder.c_str(), nullptr);
+    const std::string cookies = data_folder + "/cookies.sqlite";
+    webkit_cookie_manager_set_persistent_storage(
+        webkit_website_data_manager_get_cookie_manager(data), cookies.c_str(),
+        WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    WebKitWebContext* shared = webkit_web_context_new_with_website_data_manager(data);
+    g_object_unref(data);
+    webkit_web_context_set_cache_model(shared, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    return shared;
+  }();
+  return context;
 }
 
 }  // namespace
@@ -41,6 +187,8 @@ struct WebBrowser1::Impl {
                                                  WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr));
     webkit_user_content_manager_add_style_sheet(content, page_style.get());
   }
+  // Whether a new window may still be handed to the default browser: once per user action.
+  bool window_allowed = true;
 };
 
 // The WebKit signal handlers, with access to the browser's signals.
@@ -58,18 +206,44 @@ struct WebBrowser1Signals {
     }
   }
 
+  // A page could not be loaded: the program's own page says which, why, and offers to try
+  // again. It loads as any page does, with its progress and its completion.
+  static gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent, const char* failing_uri,
+                               GError* error, gpointer) {
+    const std::optional<std::string> reason = PlainReason(error);
+    if (!reason || !failing_uri) return FALSE;
+    const std::string page = ErrorPage(failing_uri, *reason, error->message);
+    webkit_web_view_load_alternate_html(view, page.c_str(), failing_uri, failing_uri);
+    return TRUE;
+  }
+
   static void OnProgress(WebKitWebView* view, GParamSpec*, gpointer self) {
     const double fraction = webkit_web_view_get_estimated_load_progress(view);
     static_cast<WebBrowser1*>(self)->progress_change_.emit(
         static_cast<int>(std::lround(fraction * 100.0)), 100);
   }
 
-  // A page asks for a new window: its address goes to the default web browser and the
-  // program creates no window of its own.
-  static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer self) {
+  // A page asks for a new window; the program creates none. A form sent to a new window loads
+  // here instead: its address may hold the form's fields, a password among them, which must
+  // not reach another program's command line. Any other address goes to the default web
+  // browser, at most one for each user action, as a browser's popup blocker allows: a page
+  // that opens windows in a loop after one click hands over one.
+  static GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer self) {
+    auto* browser = static_cast<WebBrowser1*>(self);
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-    const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-    if (IsWebAddress(uri)) static_cast<WebBrowser1*>(self)->shell_.Open(uri);
+    if (!request) return nullptr;
+    switch (webkit_navigation_action_get_navigation_type(action)) {
+      case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
+      case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED:
+        webkit_web_view_load_request(view, request);
+        return nullptr;
+      default:
+        break;
+    }
+    const char* uri = webkit_uri_request_get_uri(request);
+    if (!IsWebAddress(uri) || !browser->impl_->window_allowed) return nullptr;
+    browser->impl_->window_allowed = false;
+    browser->shell_.Open(uri);
     return nullptr;
   }
 
@@ -103,10 +277,63 @@ struct WebBrowser1Signals {
     GCharPtr css(jsc_value_to_string(value));
     static_cast<WebBrowser1*>(self)->impl_->SetPageStyle(css.get());
   }
+
+  // The browser's own keys, before the page sees them. Each key press is a user action.
+  static gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self) {
+    auto* browser = static_cast<WebBrowser1*>(self);
+    browser->impl_->window_allowed = true;
+    WebKitWebView* view = browser->impl_->view.get();
+    switch (KeyCommandOf(*event)) {
+      case KeyCommand::kBack:
+        webkit_web_view_go_back(view);
+        return TRUE;
+      case KeyCommand::kForward:
+        webkit_web_view_go_forward(view);
+        return TRUE;
+      case KeyCommand::kReload:
+        webkit_web_view_reload(view);
+        return TRUE;
+      case KeyCommand::kStop:
+        // Escape belongs to the page unless a load is running.
+        if (!webkit_web_view_is_loading(view)) return FALSE;
+        webkit_web_view_stop_loading(view);
+        return TRUE;
+      case KeyCommand::kHelp:
+        browser->help_requested_.emit();
+        return TRUE;
+      case KeyCommand::kNone:
+        break;
+    }
+    return FALSE;
+  }
+
+  // The mouse's back and forward buttons. Each press of a button is a user action.
+  static gboolean OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self) {
+    auto* browser = static_cast<WebBrowser1*>(self);
+    browser->impl_->window_allowed = true;
+    if (event->type != GDK_BUTTON_PRESS) return FALSE;  // the second press of a double click
+    switch (event->button) {
+      case kBackButton:
+        webkit_web_view_go_back(browser->impl_->view.get());
+        return TRUE;
+      case kForwardButton:
+        webkit_web_view_go_forward(browser->impl_->view.get());
+        return TRUE;
+      default:
+        return FALSE;
+    }
+  }
+
+  // A touch that starts on the page is a user action too.
+  static gboolean OnTouch(GtkWidget*, GdkEvent* event, gpointer self) {
+    if (event->type == GDK_TOUCH_BEGIN)
+      static_cast<WebBrowser1*>(self)->impl_->window_allowed = true;
+    return FALSE;
+  }
 };
 
 void WebBrowser1::LoadWebExtensionFrom(const std::filesystem::path& folder) {
-  WebKitWebContext* context = webkit_web_context_get_default();
+  WebKitWebContext* context = SharedContext();
   webkit_web_context_set_web_extensions_directory(context, folder.c_str());
   webkit_web_context_set_web_extensions_initialization_user_data(
       context, g_variant_new_string(kScriptWorldName));
@@ -115,19 +342,20 @@ void WebBrowser1::LoadWebExtensionFrom(const std::filesystem::path& folder) {
 WebBrowser1::WebBrowser1(Shell& shell) : impl_(std::make_unique<Impl>()), shell_(shell) {
   // The browser holds its own reference, so the view lives as long as the browser,
   // wherever it is placed.
-  impl_->view.reset(WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new())));
+  impl_->view.reset(
+      WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new_with_context(SharedContext()))));
   impl_->widget = Glib::wrap(GTK_WIDGET(impl_->view.get()));
 
   // Hardware acceleration follows WebKit's own policy: on where the desktop supports it, off
   // where WEBKIT_DISABLE_COMPOSITING_MODE asks (the test session's Xvfb has no GPU).
 
-  g_signal_connect(impl_->view.get(), "load-changed", G_CALLBACK(WebBrowser1Signals::OnLoadChanged),
-                   this);
-  g_signal_connect(impl_->view.get(), "notify::estimated-load-progress",
+  GObject* view = G_OBJECT(impl_->view.get());
+  g_signal_connect(view, "load-changed", G_CALLBACK(WebBrowser1Signals::OnLoadChanged), this);
+  g_signal_connect(view, "load-failed", G_CALLBACK(WebBrowser1Signals::OnLoadFailed), this);
+  g_signal_connect(view, "notify::estimated-load-progress",
                    G_CALLBACK(WebBrowser1Signals::OnProgress), this);
-  g_signal_connect(impl_->view.get(), "create", G_CALLBACK(WebBrowser1Signals::OnCreate), this);
-  g_signal_connect(impl_->view.get(), "context-menu", G_CALLBACK(WebBrowser1Signals::OnContextMenu),
-                   this);
+  g_signal_connect(view, "create", G_CALLBACK(WebBrowser1Signals::OnCreate), this);
+  g_signal_connect(view, "context-menu", G_CALLBACK(WebBrowser1Signals::OnContextMenu), this);
   g_signal_connect(impl_->fill_page.get(), "activate", G_CALLBACK(WebBrowser1Signals::OnFillPage),
                    this);
   g_signal_connect(impl_->undo_fill.get(), "activate", G_CALLBACK(WebBrowser1Signals::OnUndoFill),
@@ -140,6 +368,10 @@ WebBrowser1::WebBrowser1(Shell& shell) : impl_(std::make_unique<Impl>()), shell_
                    G_CALLBACK(WebBrowser1Signals::OnPageStyle), this);
   webkit_user_content_manager_register_script_message_handler_in_world(content, kPageStyleHandler,
                                                                        kScriptWorldName);
+
+  g_signal_connect(view, "key-press-event", G_CALLBACK(WebBrowser1Signals::OnKeyPress), this);
+  g_signal_connect(view, "button-press-event", G_CALLBACK(WebBrowser1Signals::OnButtonPress), this);
+  g_signal_connect(view, "touch-event", G_CALLBACK(WebBrowser1Signals::OnTouch), this);
 }
 
 WebBrowser1::~WebBrowser1() {

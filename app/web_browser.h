@@ -19,7 +19,11 @@ namespace pelterra::app {
 
 class WebBrowser1 : public Browser {
  public:
-  // Pages that ask for a new window are handed to `shell` instead.
+  // A page that asks for a new window has its address handed to `shell`, at most once for
+  // each user action (a click, a key, a touch in the page); a form sent to a new window loads
+  // in this browser instead. The browser answers its own keys and the mouse's back and
+  // forward buttons: Alt+Left and Alt+Right, F5 and Ctrl+R, Escape while a page loads, and F1,
+  // which it passes on as signal_help_requested().
   explicit WebBrowser1(Shell& shell);
 
   // Loads the program's web process extension, which marks the fields that the fill writes,
@@ -68,6 +72,8 @@ class WebBrowser1 : public Browser {
   // "Fill This Page" and "Undo Fill"; these tell when the user chooses one of them.
   sigc::signal<void()>& signal_fill_page() { return fill_page_; }
   sigc::signal<void()>& signal_undo_fill() { return undo_fill_; }
+  // F1 was pressed in the page: the user asks for the help page.
+  sigc::signal<void()>& signal_help_requested() { return help_requested_; }
 
  private:
   struct Impl;
@@ -78,6 +84,7 @@ class WebBrowser1 : public Browser {
   sigc::signal<void()> load_committed_;
   sigc::signal<void()> fill_page_;
   sigc::signal<void()> undo_fill_;
+  sigc::signal<void()> help_requested_;
 
   friend struct WebBrowser1Signals;
 };

@@ -1,23 +1,254 @@
-// What the browser wrapper asks of WebKit itself, read back through WebKit's own API, and the
-// context menu it adds to, opened with the real pointer on a page served from 127.0.0.1.
+// The embedded browser on a real display (Xvfb), with its real WebKit engine, against pages
+// served from 127.0.0.1: what it keeps in the user's folders, what it hands to the desktop, the
+// context menu it adds to (opened with the real pointer), and what the browser wrapper asks of
+// WebKit itself, read back through WebKit's own API.
 #include "app/web_browser.h"
 
+#include <arpa/inet.h>
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/support/gtk_test_support.h"
 #include "tests/support/http_server.h"
 #include "tests/support/real_input.h"
 #include "tests/support/recording_shell.h"
+#include "tests/support/temp_folder.h"
 
 namespace pelterra::app {
 namespace {
+
+namespace fs = std::filesystem;
+using pelterra::test_support::HttpResponse;
+using pelterra::test_support::HttpServer;
+using pelterra::test_support::RunUntil;
+using pelterra::test_support::TempFolder;
+
+HttpResponse Page(const std::string& body, const std::string& headers = "") {
+  return HttpResponse{200, "text/html; charset=utf-8", "<html><body>" + body + "</body></html>",
+                      headers};
+}
+
+// The files under `folder` whose bytes hold `text`.
+std::vector<fs::path> FilesHolding(const fs::path& folder, const std::string& text) {
+  std::vector<fs::path> found;
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(folder, error);
+       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+    if (!it->is_regular_file()) continue;
+    std::ifstream in(it->path(), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (bytes.find(text) != std::string::npos) found.push_back(it->path());
+  }
+  return found;
+}
+
+// Runs the browser probe, a start of the program's browser of its own, with the user's data
+// and cache folders given; returns the cookies that the page at `address` saw.
+std::string RunProbe(const std::string& address, const fs::path& data, const fs::path& cache) {
+  gchar** environment = g_get_environ();
+  environment = g_environ_setenv(environment, "XDG_DATA_HOME", data.c_str(), TRUE);
+  environment = g_environ_setenv(environment, "XDG_CACHE_HOME", cache.c_str(), TRUE);
+  const gchar* argv[] = {PELTERRA_BROWSER_SESSION_PROBE, address.c_str(), nullptr};
+  gchar* output = nullptr;
+  gint status = 0;
+  GError* error = nullptr;
+  const bool ran = g_spawn_sync(nullptr, const_cast<gchar**>(argv), environment, G_SPAWN_DEFAULT,
+                                nullptr, nullptr, &output, nullptr, &status, &error);
+  g_strfreev(environment);
+  EXPECT_TRUE(ran) << (error ? error->message : "");
+  if (error) g_error_free(error);
+  EXPECT_TRUE(g_spawn_check_wait_status(status, nullptr)) << "the probe failed";
+  std::string cookies = output ? output : "";
+  g_free(output);
+  if (!cookies.empty() && cookies.back() == '\n') cookies.pop_back();
+  return cookies;
+}
+
+TEST(WebsiteDataXvfbTest, ALoginCookieOutlivesARestartAndASessionCookieEndsWithTheProgram) {
+  HttpServer server([](const std::string& target) {
+    if (target == "/login") {
+      return Page("signed in",
+                  "Set-Cookie: login=kept; Max-Age=86400; Path=/\r\n"
+                  "Set-Cookie: visit=this-run; Path=/\r\n");
+    }
+    return Page("form");
+  });
+  TempFolder data, cache;
+  const std::string form = server.origin() + "/form";
+
+  EXPECT_EQ(RunProbe(server.origin() + "/login", data.path(), cache.path()),
+            "login=kept; visit=this-run");
+  EXPECT_EQ(RunProbe(form, data.path(), cache.path()), "login=kept");
+  EXPECT_TRUE(fs::is_regular_file(data.path() / "pelterra" / "webkit" / "cookies.sqlite"));
+  // The login lives in the user's data folder and nowhere else.
+  TempFolder other_user;
+  EXPECT_EQ(RunProbe(form, other_user.path(), cache.path()), "");
+}
+
+class EmbeddedBrowserXvfbTest : public ::testing::Test {
+ protected:
+  EmbeddedBrowserXvfbTest() {
+    window_.add(browser_.widget());
+    window_.set_default_size(640, 480);
+    window_.show_all();
+    browser_.signal_document_complete().connect([this] { ++completed_; });
+  }
+
+  // Loads `address` and waits until the page at `shown` (`address` if empty) has completed.
+  bool Load(const std::string& address, const std::string& shown = "") {
+    completed_ = 0;
+    browser_.Navigate(address);
+    return WaitForPage(shown.empty() ? address : shown);
+  }
+
+  bool WaitForPage(const std::string& address) {
+    return RunUntil([&] { return browser_.CurrentAddress() == address && completed_ > 0; });
+  }
+
+  // Runs `script` in the page and waits for its result.
+  std::optional<std::string> Run(const std::string& script) {
+    std::optional<std::string> result;
+    bool done = false;
+    browser_.CallScript(script, {}, [&](std::optional<std::string> value) {
+      result = std::move(value);
+      done = true;
+    });
+    RunUntil([&] { return done; });
+    return result;
+  }
+
+  struct GtkReady {
+    GtkReady() { pelterra::test_support::InitGtk(); }
+  } gtk_ready_;  // before any widget
+  test_support::RecordingShell shell_;
+  WebBrowser1 browser_{shell_};
+  Gtk::Window window_;
+  int completed_ = 0;
+};
+
+constexpr char kPassword[] = "Pw-7c1e5f0a9d";
+
+// A login form that sends its fields by GET; `attributes` go into the form's tag.
+std::string LoginForm(const std::string& attributes = "") {
+  return "<form method='get' action='/sent' " + attributes +
+         "><input name='user' value='owner'><input type='password' name='password' value='" +
+         kPassword + "'><button>Send</button></form>";
+}
+
+TEST_F(EmbeddedBrowserXvfbTest, AFormSentByGetLeavesItsPasswordInNoFileOfTheUser) {
+  // Pages that a cache would keep, as most sites' pages are.
+  HttpServer server([](const std::string& target) {
+    const std::string cacheable = "Cache-Control: max-age=3600\r\n";
+    return target == "/form" ? Page(LoginForm(), cacheable) : Page("received", cacheable);
+  });
+  ASSERT_TRUE(Load(server.origin() + "/form"));
+  completed_ = 0;
+  Run("document.querySelector('button').click(); return 'sent';");
+  const std::string sent = server.origin() + "/sent?user=owner&password=" + kPassword;
+  ASSERT_TRUE(WaitForPage(sent));
+  ASSERT_TRUE(Load(server.origin() + "/next"));
+  ASSERT_TRUE(Load(sent));
+
+  // A disk cache writes its entries about a second after the load (0.8 to 0.9 s measured here
+  // with the engine's disk cache on, when these pages held the password): give it three.
+  auto files_holding_password = [] {
+    std::vector<fs::path> found = FilesHolding(g_get_user_cache_dir(), kPassword);
+    for (const fs::path& file : FilesHolding(g_get_user_data_dir(), kPassword)) {
+      found.push_back(file);
+    }
+    return found;
+  };
+  RunUntil([&] { return !files_holding_password().empty(); }, std::chrono::seconds(3));
+  EXPECT_EQ(files_holding_password(), std::vector<fs::path>{});
+}
+
+TEST_F(EmbeddedBrowserXvfbTest, AFormSentToANewWindowLoadsHereAndNothingGoesToTheDesktop) {
+  HttpServer server([](const std::string& target) {
+    if (target == "/form") {
+      return Page(LoginForm("target='_blank'") +
+                  "<a href='/elsewhere' target='_blank'>elsewhere</a>");
+    }
+    return Page("received");
+  });
+  ASSERT_TRUE(Load(server.origin() + "/form"));
+  completed_ = 0;
+  Run("document.querySelector('button').click(); return 'sent';");
+  const std::string sent = server.origin() + "/sent?user=owner&password=" + kPassword;
+  EXPECT_TRUE(WaitForPage(sent));
+  EXPECT_EQ(server.targets().back(), "/sent?user=owner&password=" + std::string(kPassword));
+  EXPECT_EQ(shell_.opened, std::vector<std::string>{});
+
+  // A link that asks for a new window still goes to the default browser.
+  ASSERT_TRUE(Load(server.origin() + "/form"));
+  Run("document.querySelector('a').click(); return 'clicked';");
+  EXPECT_TRUE(RunUntil([&] { return !shell_.opened.empty(); }));
+  EXPECT_EQ(shell_.opened, std::vector<std::string>{server.origin() + "/elsewhere"});
+  EXPECT_EQ(browser_.CurrentAddress(), server.origin() + "/form");
+}
+
+// A port of 127.0.0.1 on which nothing listens: connections to it are refused.
+int ClosedPort() {
+  const int probe = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  bind(probe, reinterpret_cast<sockaddr*>(&address), length);
+  getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+  close(probe);
+  return ntohs(address.sin_port);
+}
+
+TEST_F(EmbeddedBrowserXvfbTest, APageThatCannotLoadIsToldInTheProgramsOwnPage) {
+  std::vector<int> progress;
+  browser_.signal_progress_change().connect([&](int value, int) { progress.push_back(value); });
+  const std::string address =
+      "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/submit?site=<b>\"x\"</b>";
+  completed_ = 0;
+  browser_.Navigate(address);
+  ASSERT_TRUE(RunUntil([&] { return Run("return document.title;") == "Page not loaded"; }));
+  ASSERT_TRUE(RunUntil([&] { return completed_ > 0 && progress.back() == -1; }));
+
+  // The address as the engine tried it (which encodes what an address cannot hold as it is).
+  const std::string tried = browser_.CurrentAddress();
+  EXPECT_EQ(tried.rfind("http://127.0.0.1:", 0), 0u) << tried;
+  EXPECT_EQ(Run("return document.getElementById('address').textContent;"), tried);
+  EXPECT_EQ(Run("return document.getElementById('reason').textContent;"),
+            "The site's server refused the connection. It may be down or busy; try again later.");
+  EXPECT_NE(Run("return document.getElementById('engine-message').textContent;"), "");
+  EXPECT_EQ(Run("return document.getElementById('retry').textContent;"), "Try again");
+  EXPECT_EQ(Run("return document.getElementById('retry').href;"), tried);
+  EXPECT_EQ(Run("return String(document.scripts.length);"), "0");
+  // The progress bar shows the program's page load as it shows any other.
+  ASSERT_GE(progress.size(), 2u);
+  EXPECT_EQ(progress[progress.size() - 2], 100);
+}
+
+TEST_F(EmbeddedBrowserXvfbTest, TryAgainLoadsTheAddressThatFailed) {
+  TempFolder folder;
+  const fs::path page = folder.path() / "later.html";
+  browser_.Navigate(page.string());
+  ASSERT_TRUE(RunUntil([&] { return Run("return document.title;") == "Page not loaded"; }));
+  EXPECT_EQ(Run("return document.getElementById('reason').textContent;"),
+            "There is no such file on this computer.");
+
+  folder.Write("later.html", "<html><head><title>arrived</title></head></html>");
+  completed_ = 0;
+  Run("document.getElementById('retry').click(); return '';");
+  EXPECT_TRUE(RunUntil([&] { return Run("return document.title;") == "arrived"; }));
+  EXPECT_EQ(browser_.CurrentAddress(), "file://" + page.string());
+}
 
 // The program leaves hardware acceleration to WebKit's own policy: only the environment turns
 // it off, as the test session does for Xvfb with WEBKIT_DISABLE_COMPOSITING_MODE.

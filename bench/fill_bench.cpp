@@ -33,7 +33,7 @@ constexpr int kRoundsPerMethod = 11;
 
 class NoShell : public app::Shell {
  public:
-  void Open(const std::string&) override {}
+  bool Open(const std::string&) override { return true; }
 };
 
 std::string SinglePassScript() {

@@ -1,11 +1,29 @@
 #include "ui/dialog_layout.h"
 
+#include <cmath>
+
 namespace pelterra::ui {
 void AddCss(Gtk::Widget& widget, const std::string& css) {
   auto provider = Gtk::CssProvider::create();
   provider->load_from_data(css);
   widget.get_style_context()->add_provider(provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
+
+namespace {
+
+constexpr double kTwipsPerInch = 1440.0;
+// What GTK draws fonts at when the desktop sets no resolution of its own.
+constexpr double kDefaultDotsPerInch = 96.0;
+
+}  // namespace
+
+double TwipsPerPixel() {
+  GdkScreen* screen = gdk_screen_get_default();
+  const double dpi = screen ? gdk_screen_get_resolution(screen) : -1.0;
+  return kTwipsPerInch / (dpi > 0 ? dpi : kDefaultDotsPerInch);
+}
+
+int Twips(double twips) { return static_cast<int>(std::lround(twips / TwipsPerPixel())); }
 
 void UseDialogFont(Gtk::Widget& container) {
   // Font size is inherited, so the children take it from the container's node.

@@ -8,8 +8,14 @@
 
 namespace pelterra::ui {
 
-// Design positions are in twips; 15 twips are one pixel at 96 dpi.
-constexpr int Twips(int twips) { return twips / 15; }
+// Design positions and sizes are in twips. An inch is 1440 twips at the screen's font
+// resolution, the one that fonts in points are drawn at, so that controls grow with the
+// desktop's text scale as their text does: 15 twips a pixel at 96 dpi, 12 at 120 dpi (text
+// scale 1.25). Read afresh at every call, so a window built later follows a changed scale.
+double TwipsPerPixel();
+
+// A design length in twips as whole pixels, rounded.
+int Twips(double twips);
 
 // Puts `widget` at a design position and size (twips) in `fixed`.
 void Place(Gtk::Fixed& fixed, Gtk::Widget& widget, int left, int top, int width, int height);

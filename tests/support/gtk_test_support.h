@@ -64,8 +64,9 @@ inline Gtk::Widget* FindByAccessibleName(Gtk::Widget& root, const std::string& n
 }
 
 // Clicks the middle of `widget` with the real pointer (xdotool through the X server's test
-// extension), as a user would. False when the click could not be sent.
-inline bool ClickWithPointer(Gtk::Widget& widget) {
+// extension), as a user would; `button` 1 is the left button, 8 and 9 the back and forward
+// buttons. False when the click could not be sent.
+inline bool ClickWithPointer(Gtk::Widget& widget, int button = 1) {
   Gtk::Widget* toplevel = widget.get_toplevel();
   int x = 0, y = 0, left = 0, top = 0;
   if (!widget.translate_coordinates(*toplevel, widget.get_allocated_width() / 2,
@@ -73,9 +74,15 @@ inline bool ClickWithPointer(Gtk::Widget& widget) {
     return false;
   }
   toplevel->get_window()->get_origin(left, top);
-  const std::string command =
-      "xdotool mousemove " + std::to_string(left + x) + " " + std::to_string(top + y) + " click 1";
+  const std::string command = "xdotool mousemove " + std::to_string(left + x) + " " +
+                              std::to_string(top + y) + " click " + std::to_string(button);
   return std::system(command.c_str()) == 0;
+}
+
+// Presses keys on the real keyboard (xdotool), as a user would: `keys` as xdotool names them,
+// "alt+Left" or "F5". They go to the window under the pointer, which has the keyboard focus.
+inline bool PressKeysOnKeyboard(const std::string& keys) {
+  return std::system(("xdotool key " + keys).c_str()) == 0;
 }
 
 }  // namespace pelterra::test_support

@@ -81,7 +81,7 @@ void HttpServer::Answer(int client) {
                            ReasonPhrase(response.status) +
                            "\r\nContent-Type: " + response.content_type +
                            "\r\nContent-Length: " + std::to_string(response.body.size()) +
-                           "\r\nConnection: close\r\n\r\n";
+                           "\r\nConnection: close\r\n" + response.headers + "\r\n";
   const std::string whole = head + response.body;
   std::size_t sent = 0;
   while (sent < whole.size()) {

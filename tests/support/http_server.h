@@ -16,6 +16,8 @@ struct HttpResponse {
   int status = 200;
   std::string content_type = "text/html; charset=utf-8";
   std::string body;
+  // Further header lines, each ending in "\r\n" (a Set-Cookie, say).
+  std::string headers = {};
 };
 
 class HttpServer {

@@ -1,4 +1,5 @@
-// A desktop shell for tests: records the addresses that the program asks it to open.
+// A desktop shell for tests: records the addresses that the program asks it to open, and
+// answers as a desktop with no handler for them when `fails` is set.
 #pragma once
 
 #include <string>
@@ -10,8 +11,12 @@ namespace pelterra::test_support {
 
 class RecordingShell : public app::Shell {
  public:
-  void Open(const std::string& address) override { opened.push_back(address); }
+  bool Open(const std::string& address) override {
+    opened.push_back(address);
+    return !fails;
+  }
   std::vector<std::string> opened;
+  bool fails = false;
 };
 
 }  // namespace pelterra::test_support

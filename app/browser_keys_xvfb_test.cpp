@@ -1,0 +1,204 @@
+// The embedded browser's own keys and mouse buttons, and its popup blocker, in the main window
+// on a real display (Xvfb), pressed and clicked with the real keyboard and pointer of the X
+// server, against pages served from 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+
+#include "app/main_window.h"
+#include "tests/support/gtk_test_support.h"
+#include "tests/support/http_server.h"
+#include "tests/support/memory_secret_store.h"
+#include "tests/support/recording_shell.h"
+#include "tests/support/temp_folder.h"
+
+namespace pelterra::app {
+namespace {
+
+namespace fs = std::filesystem;
+using pelterra::test_support::ClickWithPointer;
+using pelterra::test_support::HttpResponse;
+using pelterra::test_support::PressKeysOnKeyboard;
+using pelterra::test_support::RunUntil;
+
+// A blank page area for the pointer: clicks on it follow no link.
+const char kPageHead[] =
+    "<html><head><title>%s</title><style>body { margin: 0; height: 100vh; }</style></head><body>";
+
+std::string PageTitled(const std::string& title, const std::string& body) {
+  std::string head = kPageHead;
+  head.replace(head.find("%s"), 2, title);
+  return head + body + "</body></html>";
+}
+
+class BrowserKeysXvfbTest : public ::testing::Test {
+ protected:
+  BrowserKeysXvfbTest() : server_([this](const std::string& target) { return Answer(target); }) {
+    pelterra::test_support::InitGtk();
+    for (const char* file : {"aff.txt", "pelterrahelp.html", "pelterra.png"}) {
+      fs::copy_file(fs::path(PELTERRA_PROGRAM_DIR) / file, folder_.path() / file);
+    }
+    form_ = std::make_unique<Form1>(state_, shell_, secret_store_,
+                                    Places{folder_.path(), folder_.path(), true});
+    form_->web_browser().signal_document_complete().connect([this] { ++completed_; });
+    form_->Form_Load();
+    form_->show();
+    EXPECT_TRUE(WaitForPage(HelpPage()));
+  }
+
+  ~BrowserKeysXvfbTest() override { release_slow_page_ = true; }
+
+  HttpResponse Answer(const std::string& target) {
+    if (target == "/slow") {
+      while (!release_slow_page_) g_usleep(10000);
+      return {200, "text/html", PageTitled("slow", "")};
+    }
+    if (target == "/windows") {
+      // One click opens two hundred windows.
+      return {200, "text/html",
+              PageTitled("windows",
+                         "<div style='height: 100%' onclick=\"for (let i = 0; i < 200; ++i)"
+                         " window.open('/popup' + i); document.title = 'opened';\"></div>")};
+    }
+    if (target == "/escape") {
+      return {200, "text/html",
+              PageTitled("escape",
+                         "<script>document.addEventListener('keydown', e => {"
+                         " if (e.key === 'Escape') document.title = 'page saw Escape';"
+                         " });</script>")};
+    }
+    return {200, "text/html", PageTitled(target, "<form><input name='site_name' value=''></form>")};
+  }
+
+  std::string HelpPage() const {
+    return "file://" + (folder_.path() / "pelterrahelp.html").string();
+  }
+
+  WebBrowser1& browser() { return form_->web_browser(); }
+  Gtk::Widget& page() { return browser().widget(); }
+
+  bool WaitForPage(const std::string& address) {
+    return RunUntil([&] { return browser().CurrentAddress() == address && completed_ > 0; });
+  }
+
+  bool Load(const std::string& address) {
+    completed_ = 0;
+    browser().Navigate(address);
+    return WaitForPage(address);
+  }
+
+  // Presses `keys` in the page, as the user does, and waits for the page at `address`.
+  bool KeysLoad(const std::string& keys, const std::string& address) {
+    completed_ = 0;
+    return PressKeysOnKeyboard(keys) && WaitForPage(address);
+  }
+
+  std::optional<std::string> Run(const std::string& script) {
+    std::optional<std::string> result;
+    bool done = false;
+    browser().CallScript(script, {}, [&](std::optional<std::string> value) {
+      result = std::move(value);
+      done = true;
+    });
+    RunUntil([&] { return done; });
+    return result;
+  }
+
+  std::optional<std::string> FieldValue() {
+    return Run("return document.querySelector('input').value;");
+  }
+
+  int Requests(const std::string& target) {
+    const auto targets = server_.targets();
+    return static_cast<int>(std::count(targets.begin(), targets.end(), target));
+  }
+
+  std::atomic<bool> release_slow_page_{false};
+  pelterra::test_support::TempFolder folder_;
+  pelterra::test_support::HttpServer server_;
+  Module1 state_;
+  test_support::RecordingShell shell_;
+  test_support::MemorySecretStore secret_store_;
+  std::unique_ptr<Form1> form_;
+  int completed_ = 0;
+};
+
+TEST_F(BrowserKeysXvfbTest, KeysGoBackAndForwardAndReloadAndEachPageReachedIsFilled) {
+  const std::string first = server_.origin() + "/first", second = server_.origin() + "/second";
+  state_.ActiveItem[items::Field::Title] = "Shop A";
+  ASSERT_TRUE(Load(first));
+  ASSERT_TRUE(Load(second));
+  ASSERT_TRUE(ClickWithPointer(page()));  // the keyboard's focus goes to the page
+
+  // Pages reached by the keys are filled from the item active then, as any loaded page is.
+  state_.ActiveItem[items::Field::Title] = "Shop B";
+  ASSERT_TRUE(KeysLoad("alt+Left", first));
+  EXPECT_TRUE(RunUntil([&] { return FieldValue() == "Shop B"; })) << FieldValue().value_or("?");
+  state_.ActiveItem[items::Field::Title] = "Shop C";
+  ASSERT_TRUE(KeysLoad("alt+Right", second));
+  EXPECT_TRUE(RunUntil([&] { return FieldValue() == "Shop C"; })) << FieldValue().value_or("?");
+
+  const int before = Requests("/second");
+  ASSERT_TRUE(KeysLoad("F5", second));
+  EXPECT_EQ(Requests("/second"), before + 1);
+  ASSERT_TRUE(KeysLoad("ctrl+r", second));
+  EXPECT_EQ(Requests("/second"), before + 2);
+  EXPECT_TRUE(shell_.opened.empty());
+}
+
+TEST_F(BrowserKeysXvfbTest, TheMouseBackAndForwardButtonsGoBackAndForward) {
+  const std::string first = server_.origin() + "/first", second = server_.origin() + "/second";
+  ASSERT_TRUE(Load(first));
+  ASSERT_TRUE(Load(second));
+  completed_ = 0;
+  ASSERT_TRUE(ClickWithPointer(page(), 8));
+  ASSERT_TRUE(WaitForPage(first));
+  completed_ = 0;
+  ASSERT_TRUE(ClickWithPointer(page(), 9));
+  ASSERT_TRUE(WaitForPage(second));
+}
+
+TEST_F(BrowserKeysXvfbTest, F1ShowsTheLocalHelpPage) {
+  ASSERT_TRUE(Load(server_.origin() + "/first"));
+  ASSERT_TRUE(ClickWithPointer(page()));
+  EXPECT_TRUE(KeysLoad("F1", HelpPage()));
+}
+
+TEST_F(BrowserKeysXvfbTest, EscapeStopsALoadAndOtherwiseGoesToThePage) {
+  const std::string escape = server_.origin() + "/escape";
+  ASSERT_TRUE(Load(escape));
+  ASSERT_TRUE(ClickWithPointer(page()));
+  ASSERT_TRUE(PressKeysOnKeyboard("Escape"));
+  EXPECT_TRUE(RunUntil([&] { return Run("return document.title;") == "page saw Escape"; }));
+
+  // A page that does not answer: Escape ends its load, with no page of error.
+  completed_ = 0;
+  int ended = 0;
+  form_->web_browser().signal_progress_change().connect([&](int progress, int) {
+    if (progress == -1) ++ended;
+  });
+  browser().Navigate(server_.origin() + "/slow");
+  ASSERT_TRUE(RunUntil([&] { return Requests("/slow") == 1; }));
+  ASSERT_TRUE(PressKeysOnKeyboard("Escape"));
+  EXPECT_TRUE(RunUntil([&] { return ended > 0; }));
+  EXPECT_EQ(browser().CurrentAddress(), escape);
+  release_slow_page_ = true;
+}
+
+TEST_F(BrowserKeysXvfbTest, OneClickHandsOverOneNewWindowHoweverManyThePageOpens) {
+  ASSERT_TRUE(Load(server_.origin() + "/windows"));
+  for (std::size_t click = 1; click <= 2; ++click) {
+    ASSERT_TRUE(Run("document.title = 'windows'; return '';"));
+    ASSERT_TRUE(ClickWithPointer(page()));
+    // The page's loop has ended once the title changes; each window it asked for has been
+    // answered by then.
+    ASSERT_TRUE(RunUntil([&] { return Run("return document.title;") == "opened"; }));
+    EXPECT_EQ(shell_.opened.size(), click);
+  }
+  EXPECT_EQ(shell_.opened,
+            (std::vector<std::string>{server_.origin() + "/popup0", server_.origin() + "/popup0"}));
+}
+
+}  // namespace
+}  // namespace pelterra::app

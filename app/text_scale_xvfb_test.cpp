@@ -1,0 +1,242 @@
+// Every window and dialog at the desktop's text scales, on a real display (Xvfb): twips follow
+// the screen's font resolution, so each label, button and notice shows its whole text at a
+// text scale of 1.25 (120 dpi) as at 1 (96 dpi). The resolution is set as the desktop sets it,
+// through GtkSettings' gtk-xft-dpi.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+
+#include "app/about_box.h"
+#include "app/main_window.h"
+#include "items/information_editor.h"
+#include "items/items_dialog.h"
+#include "sites/add_links_dialog.h"
+#include "tests/support/gtk_test_support.h"
+#include "tests/support/memory_secret_store.h"
+#include "tests/support/recording_shell.h"
+#include "tests/support/temp_folder.h"
+#include "ui/dialog_layout.h"
+
+namespace pelterra::app {
+namespace {
+
+namespace fs = std::filesystem;
+using pelterra::test_support::RunFor;
+using pelterra::test_support::RunUntil;
+using test_support::RecordingShell;
+
+void SetFontResolution(int dpi) {
+  g_object_set(gtk_settings_get_default(), "gtk-xft-dpi", dpi > 0 ? dpi * 1024 : -1, nullptr);
+}
+
+struct Rect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool Overlaps(const Rect& other) const {
+    return x < other.x + other.width && other.x < x + width && y < other.y + other.height &&
+           other.y < y + height;
+  }
+};
+
+Rect AllocationOf(Gtk::Widget& widget) {
+  const Gtk::Allocation a = widget.get_allocation();
+  return {a.get_x(), a.get_y(), a.get_width(), a.get_height()};
+}
+
+std::string NameOf(Gtk::Widget& widget) {
+  if (auto* label = dynamic_cast<Gtk::Label*>(&widget)) return "\"" + label->get_text() + "\"";
+  if (auto* button = dynamic_cast<Gtk::Button*>(&widget)) return "\"" + button->get_label() + "\"";
+  auto accessible = widget.get_accessible();
+  return accessible && !accessible->get_name().empty() ? accessible->get_name()
+                                                       : G_OBJECT_TYPE_NAME(widget.gobj());
+}
+
+// The widget that holds `widget` in a fixed arrangement (a Gtk::Fixed or Gtk::Layout), and the
+// arrangement: `widget` itself for a label placed directly, a button for its caption.
+std::pair<Gtk::Widget*, Gtk::Container*> PlacedAncestor(Gtk::Widget& widget) {
+  Gtk::Widget* placed = &widget;
+  for (Gtk::Widget* parent = widget.get_parent(); parent; parent = parent->get_parent()) {
+    if (dynamic_cast<Gtk::Fixed*>(parent) || dynamic_cast<Gtk::Layout*>(parent)) {
+      return {placed, dynamic_cast<Gtk::Container*>(parent)};
+    }
+    placed = parent;
+  }
+  return {nullptr, nullptr};
+}
+
+void CollectLabels(Gtk::Widget& root, std::vector<Gtk::Label*>& labels) {
+  if (!root.get_mapped()) return;
+  if (auto* label = dynamic_cast<Gtk::Label*>(&root)) labels.push_back(label);
+  if (auto* container = dynamic_cast<Gtk::Container*>(&root)) {
+    for (Gtk::Widget* child : container->get_children()) CollectLabels(*child, labels);
+  }
+}
+
+// What keeps the texts under `root` from showing whole: a label (a button's caption too)
+// cut with an ellipsis, given less room than its text needs, wrapped onto more lines than its
+// height holds, or drawn where another control of its window lies.
+std::vector<std::string> TextsNotShownWhole(Gtk::Widget& root) {
+  std::vector<Gtk::Label*> labels;
+  CollectLabels(root, labels);
+  std::vector<std::string> problems;
+  for (Gtk::Label* label : labels) {
+    if (label->get_text().empty()) continue;
+    const std::string name = NameOf(*label);
+    const int width = label->get_allocated_width(), height = label->get_allocated_height();
+    int minimum = 0, natural_width = 0, natural_height = 0;
+    label->get_preferred_width(minimum, natural_width);
+    if (label->get_layout()->is_ellipsized()) problems.push_back(name + " ends in an ellipsis");
+    if (label->get_line_wrap()) {
+      label->get_preferred_height_for_width(width, minimum, natural_height);
+      if (natural_height > height) {
+        std::ostringstream problem;
+        problem << name << " needs " << natural_height << " px of height, has " << height;
+        problems.push_back(problem.str());
+      }
+    } else {
+      label->get_preferred_height(minimum, natural_height);
+      if (natural_width > width) {
+        std::ostringstream problem;
+        problem << name << " needs " << natural_width << " px of width, has " << width;
+        problems.push_back(problem.str());
+      }
+    }
+
+    auto [placed, arrangement] = PlacedAncestor(*label);
+    if (!placed) continue;
+    // Where the text is drawn, in the arrangement's coordinates.
+    int x = 0, y = 0;
+    label->translate_coordinates(*placed, 0, 0, x, y);
+    const Rect at = AllocationOf(*placed);
+    const Rect text{at.x + x, at.y + y, std::min(natural_width, width),
+                    std::min(natural_height, height)};
+    for (Gtk::Widget* other : arrangement->get_children()) {
+      if (other == placed || !other->get_visible()) continue;
+      if (text.Overlaps(AllocationOf(*other))) {
+        problems.push_back(name + " lies under or over " + NameOf(*other));
+      }
+    }
+    if (text.x + text.width > arrangement->get_allocated_width() ||
+        text.y + text.height > arrangement->get_allocated_height()) {
+      problems.push_back(name + " runs past its window's edge");
+    }
+  }
+  return problems;
+}
+
+class TextScaleXvfbTest : public ::testing::TestWithParam<int> {
+ protected:
+  TextScaleXvfbTest() {
+    pelterra::test_support::InitGtk();
+    SetFontResolution(GetParam());
+  }
+  ~TextScaleXvfbTest() override { SetFontResolution(-1); }
+
+  // Shows `window` and waits until it is drawn in its final size.
+  static void Show(Gtk::Window& window) {
+    window.show();
+    ASSERT_TRUE(RunUntil([&] { return window.get_mapped(); }));
+    RunFor(std::chrono::milliseconds(100));
+  }
+
+  int dpi() const { return GetParam(); }
+  static int Pixels(int twips, int dpi) {
+    return static_cast<int>(std::lround(twips * dpi / 1440.0));
+  }
+};
+
+TEST_P(TextScaleXvfbTest, AnInchIs1440TwipsAtTheScreensFontResolution) {
+  EXPECT_DOUBLE_EQ(ui::TwipsPerPixel(), 1440.0 / dpi());  // 15 at 96 dpi, 12 at 120
+  EXPECT_EQ(ui::Twips(1440), dpi());
+  EXPECT_EQ(ui::Twips(1335), Pixels(1335, dpi()));
+}
+
+TEST_P(TextScaleXvfbTest, TheAboutBoxShowsItsWholeText) {
+  RecordingShell shell;
+  FrmF2 about(shell);
+  Show(about);
+  EXPECT_EQ(TextsNotShownWhole(about), std::vector<std::string>{});
+  // Its fixed place on the screen is in twips too.
+  int left = 0, top = 0;
+  about.get_window()->get_origin(left, top);
+  EXPECT_EQ(left, Pixels(2340, dpi()));
+  EXPECT_EQ(top, Pixels(1935, dpi()));
+}
+
+TEST_P(TextScaleXvfbTest, TheItemsDialogAndTheInformationEditorShowTheirWholeText) {
+  pelterra::test_support::TempFolder program;
+  fs::create_directory(program.path() / "Info");
+  items::InfoItem active;
+  std::int32_t edit_mode = items::kEditModeNone;
+  pelterra::test_support::MemorySecretStore store;
+  items::ItemsContext context{program.path(), active, edit_mode, store};
+  items::Form2 items_dialog(nullptr, context);
+  Show(items_dialog);
+  EXPECT_EQ(TextsNotShownWhole(items_dialog), std::vector<std::string>{});
+
+  items::Form4 editor(items_dialog, context, std::nullopt);
+  Show(editor);
+  EXPECT_EQ(TextsNotShownWhole(editor), std::vector<std::string>{});
+  EXPECT_EQ(editor.Command1().get_allocated_width(), Pixels(975, dpi()));
+}
+
+TEST_P(TextScaleXvfbTest, TheAddLinksDialogShowsItsWholeText) {
+  pelterra::test_support::TempFolder program;
+  sites::Form3 add_links(nullptr, program.path());
+  Show(add_links);
+  EXPECT_EQ(TextsNotShownWhole(add_links), std::vector<std::string>{});
+}
+
+TEST_P(TextScaleXvfbTest, TheMainWindowShowsItsWholeTextAndItsControlsTakeTwipsAtTheScale) {
+  pelterra::test_support::TempFolder program;
+  for (const char* file : {"aff.txt", "pelterrahelp.html", "pelterra.png"}) {
+    fs::copy_file(fs::path(PELTERRA_PROGRAM_DIR) / file, program.path() / file);
+  }
+  program.Write("addedlinks.txt", "http://127.0.0.1/a-link-of-the-user\r\n");
+  Module1 state;
+  RecordingShell shell;
+  test_support::MemorySecretStore store;
+  Form1 form(state, shell, store, Places{program.path(), program.path(), true});
+  form.Form_Load();
+  Show(form);
+  auto* next = pelterra::test_support::FindByAccessibleName(form, "Next");
+  auto* add_links = pelterra::test_support::FindByAccessibleName(form, "Add Links");
+  auto* list_frame = pelterra::test_support::FindByAccessibleName(form, "Sites")->get_parent();
+  ASSERT_TRUE(next && add_links && list_frame);
+  // The layout pass has run once the list stands at the top, 10 twips down.
+  ASSERT_TRUE(RunUntil([&] { return list_frame->get_allocation().get_y() == Pixels(10, dpi()); }));
+  EXPECT_EQ(list_frame->get_allocated_width(), Pixels(3315, dpi()));
+  EXPECT_EQ(next->get_allocated_width(), Pixels(1335, dpi()));
+  EXPECT_EQ(next->get_allocated_height(), Pixels(375, dpi()));
+  EXPECT_EQ(add_links->get_allocated_width(), Pixels(1275, dpi()));
+  EXPECT_EQ(TextsNotShownWhole(form), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(DesktopTextScales, TextScaleXvfbTest, ::testing::Values(96, 120),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "At" + std::to_string(info.param) + "dpi";
+                         });
+
+// The user changes the text scale while the program runs: the main window's controls take
+// their twips at the new scale.
+TEST(TextScaleChangeXvfbTest, TheMainWindowFollowsATextScaleChangedWhileItRuns) {
+  pelterra::test_support::InitGtk();
+  SetFontResolution(96);
+  pelterra::test_support::TempFolder program;
+  Module1 state;
+  RecordingShell shell;
+  test_support::MemorySecretStore store;
+  Form1 form(state, shell, store, Places{program.path(), program.path(), true});
+  form.show();
+  auto* next = pelterra::test_support::FindByAccessibleName(form, "Next");
+  ASSERT_TRUE(RunUntil([&] { return next->get_allocated_width() == 89; }));  // 1335 twips
+  SetFontResolution(120);
+  EXPECT_TRUE(RunUntil([&] { return next->get_allocated_width() == 111; }))
+      << next->get_allocated_width();
+  EXPECT_EQ(next->get_allocated_height(), 31);  // 375 twips
+  SetFontResolution(-1);
+}
+
+}  // namespace
+}  // namespace pelterra::app
