@@ -28,7 +28,9 @@ TEST(ShippedDirectoryTest, DecodesToThePlainList) {
   }
   sites::SiteTable table;
   ASSERT_TRUE(sites::LoadSiteDirectory(kProgramFolder, table));
-  EXPECT_EQ(table.Entries(), addresses);
+  std::vector<std::string> entries;
+  for (std::int32_t i = 1; i <= table.SiteCount(); ++i) entries.emplace_back(table.Entry(i));
+  EXPECT_EQ(entries, addresses);
 }
 
 TEST(ShippedDirectoryTest, EveryBuiltInLabelOpensItsOwnSite) {

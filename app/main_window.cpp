@@ -112,26 +112,9 @@ void Form1::BuildControls() {
   dynamic_cast<Gtk::Container*>(notice_.get_content_area())->add(notice_label_);
   notice_.signal_response().connect([this](int) { notice_.hide(); });
 
-  list1_columns_.add(list1_text_);
-  list1_store_ = Gtk::ListStore::create(list1_columns_);
-  list1_.set_model(list1_store_);
-  list1_.append_column("Site", list1_text_);
-  list1_.set_headers_visible(false);
-  list1_.set_enable_search(false);
-  list1_.get_selection()->set_mode(Gtk::SELECTION_SINGLE);
-  // A tree view that takes the focus with nothing selected would select its first row by
-  // itself and open that site; the list's selection changes only by the user's choice.
-  list1_.signal_grab_focus().connect([this] { list1_focusing_ = true; }, false);
-  list1_.signal_grab_focus().connect([this] { list1_focusing_ = false; }, true);
-  list1_.get_selection()->set_select_function(
-      [this](const Glib::RefPtr<Gtk::TreeModel>&, const Gtk::TreeModel::Path&,
-             bool currently_selected) { return currently_selected || !list1_focusing_; });
-  list1_.get_accessible()->set_name("Sites");
-  ui::AddCss(list1_,
-             "treeview { font-family: Verdana, \"DejaVu Sans\", sans-serif; font-size: 9pt; }");
-  list1_scroll_.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
-  list1_scroll_.set_shadow_type(Gtk::SHADOW_IN);
-  list1_scroll_.add(list1_);
+  list1_.rows().get_accessible()->set_name("Sites");
+  ui::AddCss(list1_.rows(),
+             "* { font-family: Verdana, \"DejaVu Sans\", sans-serif; font-size: 9pt; }");
 
   // The buttons keep their designed height.
   ui::MakeCompact(command1_);
@@ -144,12 +127,11 @@ void Form1::BuildControls() {
     layout_.put(WidgetOf(control), ToPixels(rect.left), ToPixels(rect.top));
     Move(control, rect);
   }
-  layout_.set_focus_chain({&web_browser1_.widget(), &list1_scroll_, &command1_, &command2_});
+  layout_.set_focus_chain({&web_browser1_.widget(), &list1_, &command1_, &command2_});
 
   command1_.signal_clicked().connect(sigc::mem_fun(*this, &Form1::Command1_Click));
   command2_.signal_clicked().connect(sigc::mem_fun(*this, &Form1::Command2_Click));
-  list1_.get_selection()->signal_changed().connect(
-      sigc::mem_fun(*this, &Form1::List1_SelectionChanged));
+  list1_.rows().signal_user_selected().connect(sigc::mem_fun(*this, &Form1::List1_UserSelected));
   layout_.signal_size_allocate().connect(sigc::mem_fun(*this, &Form1::Layout_SizeAllocate));
   text_scale_changed_ =
       Gtk::Settings::get_default()->property_gtk_xft_dpi().signal_changed().connect(
@@ -214,16 +196,7 @@ void Form1::mnuConDetail_Click() { items::ShowItemsDialog(this, items_context_);
 
 void Form1::mnuRunAbout_Click() { ShowAboutBox(shell_); }
 
-void Form1::List1_SelectionChanged() {
-  if (updating_list_view_) return;
-  const auto row = list1_.get_selection()->get_selected();
-  if (!row) {
-    // A list box cannot be unselected by the user: a Ctrl+click puts the selection back.
-    if (const auto selected = site_list_.Selected()) SelectionChanged(*selected);
-    return;
-  }
-  site_list_.UserSelected(list1_store_->get_path(row)[0]);
-}
+void Form1::List1_UserSelected(int position) { site_list_.UserSelected(position); }
 
 void Form1::Layout_SizeAllocate(Gtk::Allocation& allocation) {
   if (allocation.get_width() == last_layout_width_ &&
@@ -258,26 +231,9 @@ void Form1::WebBrowser1_ProgressChange(int progress, int progress_max) {
   progress_bar1_.queue_draw();
 }
 
-void Form1::EntryAppended(const std::string& entry) {
-  // Entries are UTF-8 already; anything else would not display, so it shows as "?".
-  Glib::ustring text(entry);
-  if (!text.validate()) text = "?";
-  (*list1_store_->append())[list1_text_] = text;
-}
+void Form1::EntriesChanged() { list1_.rows().EntriesChanged(); }
 
-void Form1::Cleared() {
-  updating_list_view_ = true;
-  list1_store_->clear();
-  updating_list_view_ = false;
-}
-
-void Form1::SelectionChanged(int position) {
-  updating_list_view_ = true;
-  const Gtk::TreePath path(std::to_string(position));
-  list1_.get_selection()->select(path);
-  list1_.scroll_to_row(path);
-  updating_list_view_ = false;
-}
+void Form1::SelectionChanged(int position) { list1_.rows().ShowSelected(position); }
 
 TwipsRect Form1::Get(Control control) const { return placed_.at(control); }
 
@@ -293,7 +249,7 @@ Gtk::Widget& Form1::WidgetOf(Control control) {
     case Control::WebBrowser1:
       return web_browser1_.widget();
     case Control::List1:
-      return list1_scroll_;
+      return list1_;
     case Control::ProgressBar1:
       return progress_bar1_;
     case Control::Command1:

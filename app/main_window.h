@@ -18,6 +18,7 @@
 #include "app/shared_state.h"
 #include "app/shell.h"
 #include "app/site_list.h"
+#include "app/site_list_view.h"
 #include "app/web_browser.h"
 #include "items/items_context.h"
 
@@ -61,14 +62,13 @@ class Form1 : public Gtk::Window, private SiteList::View, private LayoutControls
   void Command2_Click();      // "Add Links"
   void mnuConDetail_Click();  // Information > "Detail...": the Items dialog
   void mnuRunAbout_Click();
-  void List1_SelectionChanged();
+  void List1_UserSelected(int position);
   void Layout_SizeAllocate(Gtk::Allocation& allocation);
   void Settings_TextScaleChanged();
   void WebBrowser1_ProgressChange(int progress, int progress_max);
 
   // SiteList::View
-  void EntryAppended(const std::string& entry) override;
-  void Cleared() override;
+  void EntriesChanged() override;
   void SelectionChanged(int position) override;
 
   // LayoutControls
@@ -81,6 +81,7 @@ class Form1 : public Gtk::Window, private SiteList::View, private LayoutControls
   ReportingShell shell_;
   Places places_;
   items::ItemsContext items_context_;
+  SiteList site_list_;  // before the view that shows it
 
   Gtk::Box vbox_{Gtk::ORIENTATION_VERTICAL};
   Gtk::MenuBar menu_bar_;
@@ -89,21 +90,14 @@ class Form1 : public Gtk::Window, private SiteList::View, private LayoutControls
   Gtk::Layout layout_;
   WebBrowser1 web_browser1_;
   std::unique_ptr<autofill::PageFiller> page_filler_;
-  Gtk::ScrolledWindow list1_scroll_;
-  Gtk::TreeView list1_;
-  Glib::RefPtr<Gtk::ListStore> list1_store_;
-  Gtk::TreeModelColumnRecord list1_columns_;
-  Gtk::TreeModelColumn<Glib::ustring> list1_text_;
+  SiteListView list1_{site_list_};
   Gtk::ProgressBar progress_bar1_;
   Gtk::Button command1_{"Next"};
   Gtk::Button command2_{"Add Links"};
 
-  SiteList site_list_;
   Form1Handlers handlers_;
   ProgressModel progress_;
   std::map<Control, TwipsRect> placed_;
-  bool updating_list_view_ = false;
-  bool list1_focusing_ = false;
   int last_layout_width_ = -1;
   int last_layout_height_ = -1;
   sigc::connection pending_layout_;

@@ -56,18 +56,17 @@ Status Form1Handlers::RebuildSiteList() {
 }
 
 Status Form1Handlers::LoadAddedLinks() {
-  auto links = sites::ReadAddedLinks(places_.data_folder);
-  if (!links) {
+  if (const Status read = sites::ReadAddedLinks(places_.data_folder, added_links_); !read) {
     std::error_code error;
     const bool never_written =
         !std::filesystem::exists(places_.data_folder / sites::kAddedLinksFileName, error) && !error;
-    if (places_.portable || !never_written) return links.error();
-    links = std::vector<std::string>{};  // an installed program's first start: no link added yet
+    if (places_.portable || !never_written) return read;
+    // An installed program's first start: no link added yet.
+    added_links_ = std::make_shared<text::SharedLines>();
   }
-  for (const std::string& link : *links) {
-    list_.Append(link);
-    state_.SiteUrls.Append(link);
-  }
+  list_.AppendLines(added_links_);
+  // A table that is full takes no more; its earlier copies of the links still open them.
+  state_.SiteUrls.AppendLines(added_links_);
   return {};
 }
 

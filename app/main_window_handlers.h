@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "app/browser.h"
@@ -9,6 +10,7 @@
 #include "app/shared_state.h"
 #include "app/site_list.h"
 #include "base/result.h"
+#include "text/shared_lines.h"
 
 namespace pelterra::app {
 
@@ -49,6 +51,8 @@ class Form1Handlers {
   SiteList& list_;
   Browser& browser_;
   Places places_;
+  // The added links as read last: the list and the table share their text.
+  std::shared_ptr<text::SharedLines> added_links_;
 };
 
 }  // namespace pelterra::app

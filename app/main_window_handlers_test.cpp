@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "items/edit_mode.h"
+#include "sites/added_links.h"
 #include "sites/directory_cipher.h"
 #include "tests/support/temp_folder.h"
 
@@ -154,6 +155,41 @@ TEST_F(Form1HandlersTest, TheTableGrowsPastThreeThousandEntries) {
   EXPECT_EQ(state_.SiteUrls.SiteCount(), 3200);
   list_.UserSelected(10 + 1599);
   EXPECT_EQ(browser_.calls.back(), "Navigate http://site1599.example/");
+}
+
+// A million added links: the last one opens its own address, "Next" stops there, and after the
+// file grew and the list was rebuilt, "Next" goes on to the new link while every copy in the
+// table counts.
+TEST_F(Form1HandlersTest, AMillionAddedLinksAreAllReachable) {
+  constexpr int kLinks = 1000000;
+  WriteDirectory({"refer-it.com/"});
+  std::string links;
+  for (int i = 0; i < kLinks; ++i) links += "http://site" + std::to_string(i) + ".example/\r\n";
+  folder_.Write("addedlinks.txt", links);
+  ASSERT_TRUE(handlers_.Form_Load().empty());
+  ASSERT_EQ(list_.Count(), 10 + kLinks);
+  EXPECT_EQ(state_.SiteUrls.SiteCount(), 1 + kLinks);
+
+  const int last = 10 + kLinks - 1;
+  list_.UserSelected(last);
+  EXPECT_EQ(browser_.calls.back(), "Navigate http://site999999.example/");
+  browser_.calls.clear();
+  handlers_.Command1_Click();
+  EXPECT_EQ(list_.Selected(), last);
+  EXPECT_TRUE(browser_.calls.empty());
+
+  ASSERT_TRUE(sites::AppendAddedLinks(folder_.path(), "http://new.example/"));
+  ASSERT_TRUE(handlers_.RebuildSiteList());
+  EXPECT_EQ(list_.Count(), 10 + kLinks + 1);
+  EXPECT_EQ(state_.SiteUrls.SiteCount(), 1 + kLinks + kLinks + 1);
+  handlers_.Command1_Click();
+  EXPECT_EQ(list_.Selected(), last + 1);
+  EXPECT_EQ(browser_.calls, (std::vector<std::string>{"Stop", "Navigate http://new.example/"}));
+  browser_.calls.clear();
+  handlers_.Command1_Click();
+  EXPECT_TRUE(browser_.calls.empty());
+  list_.UserSelected(10);
+  EXPECT_EQ(browser_.calls.back(), "Navigate http://site0.example/");
 }
 
 // An installed program reads its own files from its folder and the user's links from the data

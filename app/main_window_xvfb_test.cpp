@@ -55,12 +55,21 @@ class Form1XvfbTest : public ::testing::Test {
     form_->show();
   }
 
-  // Selects a list entry as a user does, through the list widget.
-  void SelectInList(int position) {
+  SiteRows& List() {
     auto* list =
-        dynamic_cast<Gtk::TreeView*>(pelterra::test_support::FindByAccessibleName(*form_, "Sites"));
-    ASSERT_NE(list, nullptr);
-    list->get_selection()->select(Gtk::TreePath(std::to_string(position)));
+        dynamic_cast<SiteRows*>(pelterra::test_support::FindByAccessibleName(*form_, "Sites"));
+    EXPECT_NE(list, nullptr);
+    return *list;
+  }
+
+  // Clicks a list entry as a user does; the entry must be in sight.
+  void ClickInList(int position, guint modifiers = 0) {
+    SiteRows& list = List();
+    ASSERT_TRUE(pelterra::test_support::RunUntil([&] { return list.get_mapped(); }));
+    const Gdk::Rectangle area = list.RowArea(position);
+    ASSERT_GE(area.get_y(), 0);
+    ASSERT_LE(area.get_y() + area.get_height(), list.get_allocated_height());
+    pelterra::test_support::ClickAt(list, 10, area.get_y() + area.get_height() / 2.0, modifiers);
   }
 
   // The text of the notice bar under the menus, or nothing while it is hidden.
@@ -112,24 +121,24 @@ TEST_F(Form1XvfbTest, SelectingAnAddedLinkLoadsItsPage) {
   StartUp();
   ASSERT_EQ(form_->site_list().Count(), 11);
   documents_completed_ = 0;
-  SelectInList(10);
+  ClickInList(10);
   EXPECT_EQ(state_.CurrentIndex, 10);
   EXPECT_TRUE(WaitForPage(server_.origin() + "/submit.html"));
   EXPECT_EQ(server_.targets(), std::vector<std::string>{"/submit.html"});
 
-  // The user cannot unselect the entry: the list shows it selected still.
-  auto* list =
-      dynamic_cast<Gtk::TreeView*>(pelterra::test_support::FindByAccessibleName(*form_, "Sites"));
-  list->get_selection()->unselect_all();
-  EXPECT_TRUE(list->get_selection()->is_selected(Gtk::TreePath("10")));
+  // The user cannot unselect the entry: a Ctrl+click leaves it selected and opens nothing.
+  ClickInList(10, GDK_CONTROL_MASK);
+  EXPECT_EQ(List().Selected(), 10);
   EXPECT_EQ(form_->site_list().Selected(), 10);
+  pelterra::test_support::RunFor(std::chrono::milliseconds(200));
+  EXPECT_EQ(server_.targets(), std::vector<std::string>{"/submit.html"});
 }
 
 TEST_F(Form1XvfbTest, DirectoryEntryOpensItsDirectoryAddress) {
   StartUp();
   form_->web_browser().UseHttpProxy(server_.origin());
   documents_completed_ = 0;
-  SelectInList(2);  // "refer-it"
+  ClickInList(2);  // "refer-it"
   EXPECT_TRUE(WaitForPage("http://www.refer-it.com/"));
   EXPECT_EQ(server_.targets(), std::vector<std::string>{"http://www.refer-it.com/"});
 
@@ -143,7 +152,7 @@ TEST_F(Form1XvfbTest, PagesThatLoadAreFilledFromTheActiveItem) {
   state_.ActiveItem[items::Field::ContactEmail] = "owner@shop.example";
   StartUp();
   documents_completed_ = 0;
-  SelectInList(10);
+  ClickInList(10);
   ASSERT_TRUE(WaitForPage(server_.origin() + "/submit.html"));
   std::optional<std::string> values;
   ASSERT_TRUE(pelterra::test_support::RunUntil([&] {
@@ -158,7 +167,7 @@ TEST_F(Form1XvfbTest, PagesThatLoadAreFilledFromTheActiveItem) {
 TEST_F(Form1XvfbTest, NewWindowGoesToTheDefaultBrowser) {
   StartUp();
   documents_completed_ = 0;
-  SelectInList(10);
+  ClickInList(10);
   ASSERT_TRUE(WaitForPage(server_.origin() + "/submit.html"));
   bool clicked = false;
   form_->web_browser().CallScript(
@@ -172,6 +181,61 @@ TEST_F(Form1XvfbTest, NewWindowGoesToTheDefaultBrowser) {
   EXPECT_EQ(form_->web_browser().CurrentAddress(), server_.origin() + "/submit.html");
   EXPECT_EQ(form_->site_list().Count(), 11);
   EXPECT_EQ(form_->site_list().Selected(), 10);
+}
+
+// A long list: the End key reaches the last entry, which opens its own page, "Next" stops
+// there, and assistive technologies see every entry and can choose one.
+TEST_F(Form1XvfbTest, AHundredThousandAddedLinksAreAllReachable) {
+  constexpr int kLinks = 100000;
+  const auto page = [this](int link) { return server_.origin() + "/site/" + std::to_string(link); };
+  std::string links;
+  for (int i = 0; i < kLinks; ++i) links += page(i) + "\r\n";
+  folder_.Write("addedlinks.txt", links);
+  StartUp();
+  ASSERT_EQ(form_->site_list().Count(), 10 + kLinks);
+  const int last = 10 + kLinks - 1;
+
+  SiteRows& list = List();
+  list.grab_focus();
+  documents_completed_ = 0;
+  pelterra::test_support::PressKey(*form_, GDK_KEY_End);
+  EXPECT_EQ(form_->site_list().Selected(), last);
+  EXPECT_EQ(state_.CurrentIndex, last);
+  ASSERT_TRUE(WaitForPage(page(kLinks - 1)));
+  ClickInList(last);  // in sight after End
+  EXPECT_EQ(form_->site_list().Selected(), last);
+
+  const std::size_t requests = server_.targets().size();
+  auto* next =
+      dynamic_cast<Gtk::Button*>(pelterra::test_support::FindByAccessibleName(*form_, "Next"));
+  ASSERT_NE(next, nullptr);
+  next->clicked();
+  EXPECT_EQ(form_->site_list().Selected(), last);
+  EXPECT_EQ(state_.CurrentIndex, last);
+  pelterra::test_support::RunFor(std::chrono::milliseconds(300));
+  EXPECT_EQ(server_.targets().size(), requests);
+
+  documents_completed_ = 0;
+  pelterra::test_support::PressKey(*form_, GDK_KEY_Up);
+  EXPECT_EQ(form_->site_list().Selected(), last - 1);
+  EXPECT_TRUE(WaitForPage(page(kLinks - 2)));
+
+  AtkObject* table = list.get_accessible()->gobj();
+  EXPECT_EQ(atk_object_get_role(table), ATK_ROLE_TABLE);
+  EXPECT_EQ(atk_object_get_n_accessible_children(table), 10 + kLinks);
+  AtkObject* cell = atk_object_ref_accessible_child(table, last);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(atk_object_get_role(cell), ATK_ROLE_TABLE_CELL);
+  EXPECT_STREQ(atk_object_get_name(cell), page(kLinks - 1).c_str());
+  g_object_unref(cell);
+  documents_completed_ = 0;
+  EXPECT_TRUE(atk_table_add_row_selection(ATK_TABLE(table), 10));
+  EXPECT_EQ(form_->site_list().Selected(), 10);
+  EXPECT_TRUE(WaitForPage(page(0)));
+  AtkObject* selected = atk_selection_ref_selection(ATK_SELECTION(table), 0);
+  ASSERT_NE(selected, nullptr);
+  EXPECT_STREQ(atk_object_get_name(selected), page(0).c_str());
+  g_object_unref(selected);
 }
 
 // The menu bar's menus and items, in order, as a user sees them.
@@ -290,7 +354,7 @@ TEST_F(Form1XvfbTest, AFailedOpenIsToldInTheNoticeBar) {
 TEST_F(Form1XvfbTest, AddLinksAppendsRebuildsTheListAndNextGoesOnFromBefore) {
   StartUp();
   documents_completed_ = 0;
-  SelectInList(10);
+  ClickInList(10);
   ASSERT_TRUE(WaitForPage(server_.origin() + "/submit.html"));
   auto* add_links =
       dynamic_cast<Gtk::Button*>(pelterra::test_support::FindByAccessibleName(*form_, "Add Links"));
@@ -349,7 +413,7 @@ TEST_F(Form1XvfbTest, ControlsLandWhereTheLayoutPassPutsThem) {
   auto* add_links = pelterra::test_support::FindByAccessibleName(*form_, "Add Links");
   ASSERT_TRUE(browser && list && progress && next && add_links);
   Gtk::Widget* layout = browser->get_parent();
-  Gtk::Widget* list_frame = list->get_parent();  // the list scrolls inside its frame
+  Gtk::Widget* list_frame = list->get_parent()->get_parent();  // the rows, their bars, the frame
 
   // Pixel rectangles in the layout area, and what the table gives in twips.
   auto at = [&](Gtk::Widget* widget) {

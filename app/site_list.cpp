@@ -1,16 +1,28 @@
 #include "app/site_list.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace pelterra::app {
 
 void SiteList::Append(std::string entry) {
-  entries_.push_back(std::move(entry));
-  if (view_) view_->EntryAppended(entries_.back());
+  if (Count() == INT_MAX) return;
+  entries_.Append(std::move(entry));
+  if (view_) view_->EntriesChanged();
+}
+
+void SiteList::AppendLines(std::shared_ptr<const text::SharedLines> lines) {
+  // Positions are ints; a list never holds more entries than they count.
+  const std::size_t room = static_cast<std::size_t>(INT_MAX - Count());
+  const std::size_t count = std::min(lines->size(), room);
+  entries_.AppendLines(std::move(lines), count);
+  if (view_) view_->EntriesChanged();
 }
 
 void SiteList::Clear() {
-  entries_.clear();
+  entries_.Clear();
   selected_.reset();
-  if (view_) view_->Cleared();
+  if (view_) view_->EntriesChanged();
 }
 
 void SiteList::Select(int position) {
@@ -26,8 +38,8 @@ void SiteList::UserSelected(int position) {
   if (selection_handler_) selection_handler_();
 }
 
-std::string SiteList::SelectedText() const {
-  return selected_ ? entries_[*selected_] : std::string();
+std::string_view SiteList::SelectedText() const {
+  return selected_ ? Text(*selected_) : std::string_view();
 }
 
 }  // namespace pelterra::app

@@ -4,9 +4,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
+
+#include "text/shared_lines.h"
+#include "text/text_list.h"
 
 namespace pelterra::app {
 
@@ -16,17 +20,19 @@ class SiteList {
   void SetSelectionHandler(std::function<void()> handler) {
     selection_handler_ = std::move(handler);
   }
-  // The window that shows the list, told of every change.
+  // The window that shows the list, told of every change: once per call that changes the
+  // entries, however many entries it adds.
   class View {
    public:
     virtual ~View() = default;
-    virtual void EntryAppended(const std::string& entry) = 0;
-    virtual void Cleared() = 0;
+    virtual void EntriesChanged() = 0;
     virtual void SelectionChanged(int position) = 0;
   };
   void SetView(View* view) { view_ = view; }
 
   void Append(std::string entry);
+  // Appends every line that `lines` holds now, one entry each, sharing their text.
+  void AppendLines(std::shared_ptr<const text::SharedLines> lines);
   void Clear();
   // Selects `position` and runs the selection handler. A position outside the list is ignored.
   void Select(int position);
@@ -34,14 +40,14 @@ class SiteList {
   void UserSelected(int position);
 
   int Count() const { return static_cast<int>(entries_.size()); }
-  const std::string& Text(int position) const { return entries_.at(position); }
-  const std::vector<std::string>& Entries() const { return entries_; }
+  // Entry `position`, 0 <= position < Count(); valid until the list next changes.
+  std::string_view Text(int position) const { return entries_[static_cast<std::size_t>(position)]; }
   std::optional<int> Selected() const { return selected_; }
   // The selected entry's text, or the empty text when none is selected.
-  std::string SelectedText() const;
+  std::string_view SelectedText() const;
 
  private:
-  std::vector<std::string> entries_;
+  text::TextList entries_;
   std::optional<int> selected_;
   std::function<void()> selection_handler_;
   View* view_ = nullptr;

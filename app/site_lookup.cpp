@@ -3,10 +3,8 @@
 namespace pelterra::app {
 
 std::string ResolveSiteUrl(const sites::SiteTable& site_urls, std::string_view text) {
-  for (const std::string& entry : site_urls.Entries()) {
-    if (!entry.empty() && entry.find(text) != std::string::npos) return entry;
-  }
-  return {};
+  const std::int32_t found = site_urls.FirstContaining(text);
+  return found > 0 ? std::string(site_urls.Entry(found)) : std::string();
 }
 
 }  // namespace pelterra::app

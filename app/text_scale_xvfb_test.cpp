@@ -202,7 +202,11 @@ TEST_P(TextScaleXvfbTest, TheMainWindowShowsItsWholeTextAndItsControlsTakeTwipsA
   Show(form);
   auto* next = pelterra::test_support::FindByAccessibleName(form, "Next");
   auto* add_links = pelterra::test_support::FindByAccessibleName(form, "Add Links");
-  auto* list_frame = pelterra::test_support::FindByAccessibleName(form, "Sites")->get_parent();
+  // The list's frame: the widget that the window's layout places.
+  Gtk::Widget* list_frame = pelterra::test_support::FindByAccessibleName(form, "Sites");
+  while (list_frame && !dynamic_cast<Gtk::Layout*>(list_frame->get_parent())) {
+    list_frame = list_frame->get_parent();
+  }
   ASSERT_TRUE(next && add_links && list_frame);
   // The layout pass has run once the list stands at the top, 10 twips down.
   ASSERT_TRUE(RunUntil([&] { return list_frame->get_allocation().get_y() == Pixels(10, dpi()); }));

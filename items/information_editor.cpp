@@ -2,6 +2,8 @@
 
 #include "items/item_file.h"
 #include "items/item_folder.h"
+#include "items/password_vault.h"
+#include "items/store_messages.h"
 #include "text/lines.h"
 #include "ui/dialog_layout.h"
 
@@ -93,6 +95,13 @@ Form4::Form4(Gtk::Window& items_dialog, ItemsContext& context,
   }
   Place(fixed_, command1_, 1800, 7680, 975, 315);
   Place(fixed_, command2_, 3660, 7680, 915, 315);
+  // Below the boxes, shown while the editor waits for the secret store.
+  Place(fixed_, waiting_spinner_, 1200, 7305, 240, 240);
+  Place(fixed_, waiting_label_, 1500, 7290, 4695, 285);
+  waiting_label_.set_xalign(0);
+  SetAccessibleName(waiting_spinner_, "Waiting for the keyring");
+  waiting_spinner_.set_no_show_all(true);
+  waiting_label_.set_no_show_all(true);
   fixed_.set_focus_chain(focus_chain);
   UseDialogFont(fixed_);
   get_content_area()->pack_start(fixed_, Gtk::PACK_EXPAND_WIDGET);
@@ -103,6 +112,12 @@ Form4::Form4(Gtk::Window& items_dialog, ItemsContext& context,
 
   show_all_children();
   command1_.grab_focus();
+}
+
+Form4::~Form4() {
+  opening_.Cancel();
+  protecting_.Cancel();
+  told_later_.disconnect();
 }
 
 void Form4::SetUpMultiLine(Gtk::TextView& box, Gtk::ScrolledWindow& scroller) {
@@ -184,9 +199,27 @@ std::string Form4::ValueToSave(Field field) const {
   return text;
 }
 
-void Form4::KeepUnopenedPassword(std::optional<std::string> protected_text) {
-  unopened_password_ = std::move(protected_text);
-  password_typed_ = false;
+void Form4::OpenStoredPassword(std::string stored, std::string name) {
+  stored_password_.reset();
+  if (IsStorablePassword(stored)) stored_password_ = stored;
+  if (!IsProtected(stored)) {
+    SetBoxText(Field::Password, stored);  // a plain password, as the original platform wrote it
+    return;
+  }
+  Gtk::Widget& password = box(Field::Password);
+  password.set_sensitive(false);
+  // "OK" stays open to the user: a save keeps the stored password meanwhile.
+  ShowWaiting("Waiting for the keyring to open the password...", /*blocks_ok=*/false);
+  UnprotectPassword(std::move(stored), context_.secret_store, opening_,
+                    [this, &password, name = std::move(name)](Result<std::string> plain) {
+                      HideWaiting();
+                      password.set_sensitive(true);
+                      if (plain) {
+                        SetBoxText(Field::Password, *plain);
+                      } else {
+                        TellLater(PasswordProblemText(plain.error(), name, /*for_editing=*/true));
+                      }
+                    });
 }
 
 void Form4::Command1_Click() {
@@ -197,7 +230,11 @@ void Form4::Command1_Click() {
   Save();
 }
 
-void Form4::Command2_Click() { response(Gtk::RESPONSE_CANCEL); }
+void Form4::Command2_Click() {
+  opening_.Cancel();
+  protecting_.Cancel();
+  response(Gtk::RESPONSE_CANCEL);
+}
 
 bool Form4::ConfirmReplace(const std::string& title) {
   Gtk::MessageDialog question(*this, "An item named \"" + title + "\" already exists.", false,
@@ -208,7 +245,7 @@ bool Form4::ConfirmReplace(const std::string& title) {
   return question.run() == Gtk::RESPONSE_YES;
 }
 
-void Form4::Save() {
+void Form4::Save(bool without_password) {
   const std::filesystem::path folder = ItemFolder(context_.data_folder);
   const std::string title = BoxText(Field::Title);
   if (CheckItemName(title) != NameProblem::kNone) {
@@ -223,43 +260,68 @@ void Form4::Save() {
   const std::optional<std::string> old_title =
       context_.edit_mode == kEditModeRewrite ? rewritten_title_ : std::nullopt;
   const bool replaces_other = ItemExists(folder, title) && (!old_title || *old_title != title);
-  if (replaces_other && !ConfirmReplace(title)) return;
+  if (replaces_other && replacing_ != title) {
+    if (!ConfirmReplace(title)) return;
+    replacing_ = title;
+  }
 
+  if (without_password) return WriteAndClose(title, "");
+  if (!password_typed_ && stored_password_) return WriteAndClose(title, *stored_password_);
+  const std::string password = ValueToSave(Field::Password);
+  if (password.empty()) return WriteAndClose(title, "");
+
+  // Only the password needs the secret store; everything is written once it is protected.
+  protecting_title_ = title;
+  protecting_password_ = password;
+  protecting_ = Cancellation();
+  ShowWaiting("Waiting for the keyring to protect the password...", /*blocks_ok=*/true);
+  ProtectPassword(password, context_.secret_store, protecting_,
+                  [this](Result<std::string> protected_password) {
+                    OnPasswordProtected(std::move(protected_password));
+                  });
+}
+
+void Form4::OnPasswordProtected(Result<std::string> protected_password) {
+  HideWaiting();
+  if (!protected_password) return AskWithoutStore(protected_password.error());
+  // The boxes took what the user typed meanwhile: what they hold now is saved, and a title or
+  // password changed meanwhile starts the save over.
+  if (BoxText(Field::Title) != protecting_title_ ||
+      ValueToSave(Field::Password) != protecting_password_) {
+    return Save();
+  }
+  WriteAndClose(protecting_title_, *protected_password);
+}
+
+void Form4::AskWithoutStore(const Error& error) {
+  int answer = Gtk::RESPONSE_CANCEL;
+  {
+    const StoreQuestion text = SaveWithoutStoreQuestion(error);
+    Gtk::MessageDialog question(*this, text.text, false, Gtk::MESSAGE_WARNING, Gtk::BUTTONS_NONE,
+                                true);
+    question.set_secondary_text(text.explanation);
+    question.add_button("Keep Editing", Gtk::RESPONSE_CANCEL);
+    question.add_button("Retry", Gtk::RESPONSE_APPLY);
+    question.add_button("Save Without Password", Gtk::RESPONSE_ACCEPT);
+    answer = question.run();
+  }  // the question is gone before a retry may ask again
+  if (answer == Gtk::RESPONSE_APPLY) {
+    Save();
+  } else if (answer == Gtk::RESPONSE_ACCEPT) {
+    Save(/*without_password=*/true);
+  }
+}
+
+void Form4::WriteAndClose(const std::string& title, const std::string& stored_password) {
+  const std::filesystem::path folder = ItemFolder(context_.data_folder);
+  const std::optional<std::string> old_title =
+      context_.edit_mode == kEditModeRewrite ? rewritten_title_ : std::nullopt;
   InfoItem item;
   for (Field field : kFields) item[field] = ValueToSave(field);
-  WriteOptions options;
-  if (!password_typed_) options.kept_protected_password = unopened_password_;
-
-  for (;;) {
-    const Status written = WriteItemFile(folder, title, item, context_.secret_store, options);
-    if (written) break;
-    const Error& error = written.error();
-    if (error.kind == ErrorKind::kNoSecretStore || error.kind == ErrorKind::kStoreLocked) {
-      Gtk::MessageDialog question(
-          *this,
-          "The password cannot be saved: no secret store (such as GNOME Keyring) can be "
-          "reached.",
-          false, Gtk::MESSAGE_WARNING, Gtk::BUTTONS_NONE, true);
-      question.set_secondary_text(
-          "Pelterra never writes a password in the clear. You can save the item without its "
-          "password, retry once the secret store is running, or go back to editing; "
-          "everything you typed is kept.\n\n(" +
-          error.message + ")");
-      question.add_button("Keep Editing", Gtk::RESPONSE_CANCEL);
-      question.add_button("Retry", Gtk::RESPONSE_APPLY);
-      question.add_button("Save Without Password", Gtk::RESPONSE_ACCEPT);
-      const int answer = question.run();
-      if (answer == Gtk::RESPONSE_ACCEPT) {
-        item[Field::Password].clear();
-        options.kept_protected_password.reset();
-      } else if (answer != Gtk::RESPONSE_APPLY) {
-        return;
-      }
-      continue;
-    }
+  if (const Status written = WriteStoredItemFile(folder, title, item, stored_password); !written) {
     ShowMessage(*this,
                 "The item could not be saved in the folder \"" + folder.string() +
-                    "\": " + error.message + ".\n\nEverything you typed is still here.",
+                    "\": " + written.error().message + ".\n\nEverything you typed is still here.",
                 Gtk::MESSAGE_ERROR);
     return;
   }
@@ -276,7 +338,31 @@ void Form4::Save() {
     }
   }
   saved_ = std::move(saved);
+  opening_.Cancel();
   response(Gtk::RESPONSE_OK);
+}
+
+void Form4::ShowWaiting(const Glib::ustring& what, bool blocks_ok) {
+  waiting_label_.set_text(what);
+  waiting_label_.show();
+  waiting_spinner_.show();
+  waiting_spinner_.start();
+  command1_.set_sensitive(!blocks_ok);
+}
+
+void Form4::HideWaiting() {
+  waiting_spinner_.stop();
+  waiting_spinner_.hide();
+  waiting_label_.hide();
+  command1_.set_sensitive(true);
+}
+
+void Form4::TellLater(const Glib::ustring& text) {
+  told_later_.disconnect();
+  told_later_ = Glib::signal_idle().connect([this, text] {
+    ShowMessage(*this, text, Gtk::MESSAGE_WARNING);
+    return false;
+  });
 }
 
 bool Form4::on_key_press_event(GdkEventKey* event) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -21,8 +22,10 @@ struct Activation {
 
 // Reads the item `name` from `item_folder` and copies each present field into its slot of
 // `active`; a slot whose field is absent keeps its text. When the file cannot be read no slot
-// changes and the error is returned.
-Result<Activation> ActivateItem(const std::filesystem::path& item_folder, std::string_view name,
-                                InfoItem& active, SecretStore& store);
+// changes and the error is returned. Completes as the secret store does (secret_store.h), and
+// the slots change only then: a cancelled activation changes none.
+void ActivateItem(const std::filesystem::path& item_folder, std::string_view name, InfoItem& active,
+                  SecretStore& store, const Cancellation& cancellation,
+                  std::function<void(Result<Activation>)> done);
 
 }  // namespace pelterra::items

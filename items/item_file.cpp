@@ -70,32 +70,53 @@ StoredFields ParseItemText(std::string_view bytes) {
   return fields;
 }
 
-Result<ItemRead> ReadItemFile(const std::filesystem::path& item_folder, std::string_view name,
-                              SecretStore& store) {
+Result<ByField<std::optional<std::string>>> ReadItemValues(const std::filesystem::path& item_folder,
+                                                           std::string_view name) {
   const auto path = ItemFilePath(item_folder, name);
   if (!path)
     return Error{ErrorKind::kInvalidName, "the name does not name a file in the item folder"};
   const auto bytes = text::ReadWholeFile(*path);
   if (!bytes) return bytes.error();
   const StoredFields stored = ParseItemText(*bytes);
-  ItemRead read;
+  ByField<std::optional<std::string>> values;
   for (Field field : kFields) {
-    if (stored[field] && field != Field::Password) read.fields[field] = DecodeValue(*stored[field]);
+    if (!stored[field]) continue;
+    values[field] = field == Field::Password ? *stored[field] : DecodeValue(*stored[field]);
   }
-  if (const auto& password = stored[Field::Password]) {
-    Result<std::string> plain = UnprotectPassword(*password, store);
-    if (plain) {
-      read.fields[Field::Password] = std::move(*plain);
-    } else {
-      read.password_error = plain.error();
-      if (FitsOnOneValueLine(*password)) read.unopened_password = *password;
-    }
-  }
-  return read;
+  return values;
 }
 
-Status WriteItemFile(const std::filesystem::path& item_folder, std::string_view name,
-                     const InfoItem& item, SecretStore& store, const WriteOptions& options) {
+void ReadItemFile(const std::filesystem::path& item_folder, std::string_view name,
+                  SecretStore& store, const Cancellation& cancellation,
+                  std::function<void(Result<ItemRead>)> done) {
+  auto values = ReadItemValues(item_folder, name);
+  if (!values) return done(values.error());
+  ItemRead read;
+  read.fields = std::move(*values);
+  std::optional<std::string> stored = std::move(read.fields[Field::Password]);
+  read.fields[Field::Password].reset();
+  if (!stored) return done(std::move(read));
+  UnprotectPassword(*stored, store, cancellation,
+                    [read = std::move(read), stored = *stored,
+                     done = std::move(done)](Result<std::string> plain) mutable {
+                      if (plain) {
+                        read.fields[Field::Password] = std::move(*plain);
+                      } else {
+                        read.password_error = plain.error();
+                        if (FitsOnOneValueLine(stored)) read.unopened_password = std::move(stored);
+                      }
+                      done(std::move(read));
+                    });
+}
+
+bool IsStorablePassword(std::string_view stored) {
+  return stored.empty() || (IsProtected(stored) && FitsOnOneValueLine(stored));
+}
+
+namespace {
+
+// The checks that come before any password is protected.
+Status CheckItemToWrite(std::string_view name, const InfoItem& item) {
   if (CheckItemName(name) != NameProblem::kNone) {
     return Error{ErrorKind::kInvalidName, "the title cannot name a file in the item folder"};
   }
@@ -104,16 +125,19 @@ Status WriteItemFile(const std::filesystem::path& item_folder, std::string_view 
       return Error{ErrorKind::kInvalidData, "a field holds text that is not valid UTF-8"};
     }
   }
+  return {};
+}
 
-  ByField<std::string> stored;
-  const auto& kept = options.kept_protected_password;
-  if (kept && IsProtected(*kept) && FitsOnOneValueLine(*kept)) {
-    stored[Field::Password] = *kept;
-  } else {
-    Result<std::string> password = ProtectPassword(item[Field::Password], store);
-    if (!password) return password.error();
-    stored[Field::Password] = std::move(*password);
+}  // namespace
+
+Status WriteStoredItemFile(const std::filesystem::path& item_folder, std::string_view name,
+                           const InfoItem& item, std::string_view stored_password) {
+  if (Status checked = CheckItemToWrite(name, item); !checked) return checked;
+  if (!IsStorablePassword(stored_password)) {
+    return Error{ErrorKind::kInvalidData, "the password is not in its protected form"};
   }
+  ByField<std::string> stored;
+  stored[Field::Password] = std::string(stored_password);
   for (Field field : kFields) {
     if (field != Field::Password) stored[field] = EncodeValue(item[field]);
   }
@@ -121,6 +145,22 @@ Status WriteItemFile(const std::filesystem::path& item_folder, std::string_view 
   // An installed program's item folder is made when the first item is saved.
   if (Status made = text::CreateFolders(item_folder); !made.ok()) return made;
   return WriteFileAtomically(*ItemFilePath(item_folder, name), FormatItemText(stored));
+}
+
+void WriteItemFile(const std::filesystem::path& item_folder, std::string_view name,
+                   const InfoItem& item, SecretStore& store, const WriteOptions& options,
+                   const Cancellation& cancellation, std::function<void(Status)> done) {
+  if (Status checked = CheckItemToWrite(name, item); !checked) return done(checked);
+  const auto& kept = options.kept_protected_password;
+  if (kept && IsProtected(*kept) && IsStorablePassword(*kept)) {
+    return done(WriteStoredItemFile(item_folder, name, item, *kept));
+  }
+  ProtectPassword(item[Field::Password], store, cancellation,
+                  [item_folder, name = std::string(name), item,
+                   done = std::move(done)](Result<std::string> password) {
+                    if (!password) return done(password.error());
+                    done(WriteStoredItemFile(item_folder, name, item, *password));
+                  });
 }
 
 }  // namespace pelterra::items

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,13 @@ std::string FormatItemText(const ByField<std::string>& stored);
 // decoded text, so a hand-made file loses whole characters, never parts of one.
 StoredFields ParseItemText(std::string_view bytes);
 
+// The values of the item `name` in `item_folder` (the file ItemFilePath names) as its file holds
+// them, read without the secret store: each present field decoded, the password in its stored
+// form (protected, or plain as the original platform wrote it). An error when the file cannot be
+// read (kIo) or the name names no file in the folder (kInvalidName).
+Result<ByField<std::optional<std::string>>> ReadItemValues(const std::filesystem::path& item_folder,
+                                                           std::string_view name);
+
 struct ItemRead {
   // The password in plain form; absent when its protected form could not be opened.
   ByField<std::optional<std::string>> fields;
@@ -53,24 +61,40 @@ struct ItemRead {
   std::optional<std::string> unopened_password;
 };
 
-// Reads the item `name` from `item_folder` (the file ItemFilePath names). An error when the file
-// cannot be read (kIo) or the name names no file in the folder (kInvalidName).
-Result<ItemRead> ReadItemFile(const std::filesystem::path& item_folder, std::string_view name,
-                              SecretStore& store);
+// Reads the item and opens its password with the secret store. Errors as for ReadItemValues.
+// Completes as the store does (secret_store.h): before returning when the item holds no
+// protected password.
+void ReadItemFile(const std::filesystem::path& item_folder, std::string_view name,
+                  SecretStore& store, const Cancellation& cancellation,
+                  std::function<void(Result<ItemRead>)> done);
 
 struct WriteOptions {
   // Written as field 18 as it is, in place of the item's Password: a protected password read
-  // earlier that could not be opened (ItemRead::unopened_password). Ignored unless it is in
-  // protected form and holds no brace, CR or LF.
+  // earlier (ItemRead::unopened_password, or the stored form of a password left alone). Ignored
+  // unless it is in protected form and holds no brace, CR or LF.
   std::optional<std::string> kept_protected_password;
 };
 
-// Writes the item as the file of `name` in `item_folder`, creating the folder (and any missing
-// folder above it) when it does not exist, and replacing an existing file atomically:
-// on any failure the old file is left as it was and no password is ever written in the clear.
-// Errors: kInvalidName (CheckItemName), kInvalidData (a value that is not UTF-8), the secret
-// store's error when a password was to be protected and the store cannot serve, kIo.
-Status WriteItemFile(const std::filesystem::path& item_folder, std::string_view name,
-                     const InfoItem& item, SecretStore& store, const WriteOptions& options = {});
+// Whether `stored` can be written as an item's stored password: the empty text, or a protected
+// form on one line.
+bool IsStorablePassword(std::string_view stored);
+
+// Writes the item as the file of `name` in `item_folder` with `stored_password` as its field 18,
+// in place of the item's Password; needs no secret store. Creates the folder (and any missing
+// folder above it) when it does not exist, and replaces an existing file atomically: on any
+// failure the old file is left as it was. Errors: kInvalidName (CheckItemName), kInvalidData (a
+// value that is not UTF-8, or a stored password that IsStorablePassword refuses, so that no
+// password is ever written in the clear), kIo.
+Status WriteStoredItemFile(const std::filesystem::path& item_folder, std::string_view name,
+                           const InfoItem& item, std::string_view stored_password);
+
+// Protects the item's password (or keeps options.kept_protected_password) and writes the item as
+// WriteStoredItemFile does. Errors as for WriteStoredItemFile, and the secret store's error when
+// a password was to be protected and the store cannot serve; nothing is written then. Completes
+// as the store does: before returning when no password needs protecting. A cancelled write
+// writes nothing.
+void WriteItemFile(const std::filesystem::path& item_folder, std::string_view name,
+                   const InfoItem& item, SecretStore& store, const WriteOptions& options,
+                   const Cancellation& cancellation, std::function<void(Status)> done);
 
 }  // namespace pelterra::items

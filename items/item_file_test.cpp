@@ -11,6 +11,7 @@
 #include "items/item_folder.h"
 #include "items/password_vault.h"
 #include "items/value_codec.h"
+#include "tests/support/items_now.h"
 #include "tests/support/memory_secret_store.h"
 #include "tests/support/temp_folder.h"
 
@@ -18,6 +19,8 @@ namespace pelterra::items {
 namespace {
 
 using test_support::MemorySecretStore;
+using test_support::ReadItemNow;
+using test_support::WriteItemNow;
 using Fields = StoredFields;
 
 constexpr char kOpening[] = "\"{\"\r\n";
@@ -64,13 +67,13 @@ TEST(ItemFileTest, WritesTheExactBytes) {
   test_support::TempFolder folder;
   MemorySecretStore store;
 
-  ASSERT_TRUE(WriteItemFile(folder.path(), "empty", InfoItem{}, store).ok());
+  ASSERT_TRUE(WriteItemNow(folder.path(), "empty", InfoItem{}, store).ok());
   std::string empty_file;
   for (int k = 0; k < kFieldCount; ++k) empty_file += "\"{\"\r\n\"\"\r\n\"}\"\r\n";
   EXPECT_EQ(folder.Read("empty.txt"), empty_file);
   EXPECT_EQ(empty_file.size(), kEmptyItemFileBytes);
 
-  ASSERT_TRUE(WriteItemFile(folder.path(), "", NewItem(), store).ok());
+  ASSERT_TRUE(WriteItemNow(folder.path(), "", NewItem(), store).ok());
   std::string new_file;
   for (int k = 1; k <= kFieldCount; ++k) new_file += FieldText(k == 2 || k == 7 ? "http://" : "");
   EXPECT_EQ(folder.Read(".txt"), new_file);
@@ -78,7 +81,7 @@ TEST(ItemFileTest, WritesTheExactBytes) {
 
   InfoItem two_lines;
   two_lines[Field::Description] = "a\r\nb";
-  ASSERT_TRUE(WriteItemFile(folder.path(), "two", two_lines, store).ok());
+  ASSERT_TRUE(WriteItemNow(folder.path(), "two", two_lines, store).ok());
   const std::string description = "\"{\"\r\n\"a\r\nb\"\r\n\"}\"\r\n";
   EXPECT_EQ(folder.Read("two.txt").substr(28, description.size()), description);
   EXPECT_EQ(store.load_calls, 0) << "an empty password needs no secret store";
@@ -165,7 +168,7 @@ TEST(ItemFileTest, ReadsThroughTheFileAndTakesAnUnmarkedPasswordAsPlain) {
   file.replace(file.find("\"18\""), 4, "\"old secret\"");
   folder.Write("Shop.txt", file);
 
-  const auto read = ReadItemFile(folder.path(), "Shop", store);
+  const auto read = ReadItemNow(folder.path(), "Shop", store);
   ASSERT_TRUE(read);
   EXPECT_EQ(read->fields, NumberedWith(18, "old secret"));
   EXPECT_FALSE(read->password_error);
@@ -176,10 +179,10 @@ TEST(ItemFileTest, MissingFileOrOutsideNameIsAnError) {
   MemorySecretStore store;
   std::filesystem::create_directory(folder.path() / "Info");
   folder.Write("outside.txt", NumberedFile(19));
-  const auto gone = ReadItemFile(folder.path() / "Info", "gone", store);
+  const auto gone = ReadItemNow(folder.path() / "Info", "gone", store);
   ASSERT_FALSE(gone);
   EXPECT_EQ(gone.error().kind, ErrorKind::kIo);
-  const auto outside = ReadItemFile(folder.path() / "Info", "../outside", store);
+  const auto outside = ReadItemNow(folder.path() / "Info", "../outside", store);
   ASSERT_FALSE(outside);
   EXPECT_EQ(outside.error().kind, ErrorKind::kInvalidName);
 }
@@ -188,9 +191,9 @@ TEST(ItemFileTest, UpperCaseExtensionIsReadAndRewrittenUnderTheSameName) {
   test_support::TempFolder folder;
   MemorySecretStore store;
   folder.Write("Shop.TXT", NumberedFile(19));
-  EXPECT_EQ(ReadItemFile(folder.path(), "Shop", store)->fields, NumberedFields(19));
+  EXPECT_EQ(ReadItemNow(folder.path(), "Shop", store)->fields, NumberedFields(19));
 
-  ASSERT_TRUE(WriteItemFile(folder.path(), "Shop", NewItem(), store).ok());
+  ASSERT_TRUE(WriteItemNow(folder.path(), "Shop", NewItem(), store).ok());
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "Shop.txt"));
   EXPECT_EQ(folder.Read("Shop.TXT").size(),
             kEmptyItemFileBytes + 2 * std::string("http://").size());
@@ -200,14 +203,14 @@ TEST(ItemFileTest, RefusesTitlesThatCannotNameAFileInTheFolder) {
   test_support::TempFolder folder;
   MemorySecretStore store;
   for (const std::string& title : std::vector<std::string>{"a/b", "/", {"a\0b", 3}, ".", ".."}) {
-    const Status written = WriteItemFile(folder.path(), title, NewItem(), store);
+    const Status written = WriteItemNow(folder.path(), title, NewItem(), store);
     ASSERT_FALSE(written) << title;
     EXPECT_EQ(written.error().kind, ErrorKind::kInvalidName) << title;
   }
   EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
   for (const std::string& title : std::vector<std::string>{"", "...", " ", "a:b", "*?", "a\\b"}) {
-    EXPECT_TRUE(WriteItemFile(folder.path(), title, NewItem(), store).ok()) << title;
-    EXPECT_EQ(ReadItemFile(folder.path(), title, store)->fields[Field::Url], "http://") << title;
+    EXPECT_TRUE(WriteItemNow(folder.path(), title, NewItem(), store).ok()) << title;
+    EXPECT_EQ(ReadItemNow(folder.path(), title, store)->fields[Field::Url], "http://") << title;
   }
 }
 
@@ -269,8 +272,8 @@ TEST(ItemFileTest, EveryItemReadsBackThroughItsFile) {
     InfoItem item;
     for (std::string& value : item.fields) value = RandomValue(random);
     const std::string name = "item " + std::to_string(round % 3);
-    ASSERT_TRUE(WriteItemFile(folder.path(), name, item, store).ok()) << round;
-    const auto read = ReadItemFile(folder.path(), name, store);
+    ASSERT_TRUE(WriteItemNow(folder.path(), name, item, store).ok()) << round;
+    const auto read = ReadItemNow(folder.path(), name, store);
     ASSERT_TRUE(read) << round;
     for (Field field : kFields) {
       ASSERT_EQ(read->fields[field], item[field])
@@ -292,7 +295,7 @@ TEST(ItemFileTest, BracesAndLoneCrAreTheOnlyCharactersEscaped) {
 TEST(ItemFileTest, FailedWriteLeavesTheOldItemIntact) {
   test_support::TempFolder folder;
   MemorySecretStore store;
-  ASSERT_TRUE(WriteItemFile(folder.path(), "Shop", NewItem(), store).ok());
+  ASSERT_TRUE(WriteItemNow(folder.path(), "Shop", NewItem(), store).ok());
   const std::string old_file = folder.Read("Shop.txt");
 
   InfoItem big = NewItem();
@@ -304,7 +307,7 @@ TEST(ItemFileTest, FailedWriteLeavesTheOldItemIntact) {
   rlimit limited = saved;
   limited.rlim_cur = 4096;
   setrlimit(RLIMIT_FSIZE, &limited);
-  const Status result = WriteItemFile(folder.path(), "Shop", big, store);
+  const Status result = WriteItemNow(folder.path(), "Shop", big, store);
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, old_handler);
 
@@ -326,7 +329,7 @@ TEST(ItemFileTest, SaveRemovesTheTemporaryFilesOfInterruptedSaves) {
   std::filesystem::last_write_time(
       folder.path() / ".pelterra-write-Ab3xYz",
       std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
-  ASSERT_TRUE(WriteItemFile(folder.path(), "Shop", NewItem(), store).ok());
+  ASSERT_TRUE(WriteItemNow(folder.path(), "Shop", NewItem(), store).ok());
   EXPECT_FALSE(std::filesystem::exists(folder.path() / ".pelterra-write-Ab3xYz"));
   EXPECT_TRUE(std::filesystem::exists(folder.path() / ".pelterra-write-Cd4uVw"));
   EXPECT_TRUE(std::filesystem::exists(folder.path() / "Shop.txt"));
@@ -338,8 +341,8 @@ TEST(ItemFileTest, MissingFoldersAreMadeForTheFirstItem) {
   test_support::TempFolder folder;
   MemorySecretStore store;
   const auto item_folder = folder.path() / "share" / "pelterra" / "Info";
-  ASSERT_TRUE(WriteItemFile(item_folder, "Shop", NewItem(), store).ok());
-  const auto read = ReadItemFile(item_folder, "Shop", store);
+  ASSERT_TRUE(WriteItemNow(item_folder, "Shop", NewItem(), store).ok());
+  const auto read = ReadItemNow(item_folder, "Shop", store);
   ASSERT_TRUE(read);
   EXPECT_EQ(read->fields[Field::Url], "http://");
   for (const auto& made : {item_folder, item_folder.parent_path(), folder.path() / "share"}) {
@@ -352,14 +355,14 @@ TEST(ItemFileTest, UnmakeableFolderOrUnreplaceableTargetIsReported) {
   test_support::TempFolder folder;
   MemorySecretStore store;
   folder.Write("data", "a file where the data folder belongs");
-  const Status no_folder = WriteItemFile(folder.path() / "data" / "Info", "Shop", NewItem(), store);
+  const Status no_folder = WriteItemNow(folder.path() / "data" / "Info", "Shop", NewItem(), store);
   ASSERT_FALSE(no_folder);
   EXPECT_EQ(no_folder.error().kind, ErrorKind::kIo);
   EXPECT_FALSE(no_folder.error().message.empty());
   EXPECT_EQ(folder.Read("data"), "a file where the data folder belongs");
 
   std::filesystem::create_directory(folder.path() / "Shop.txt");
-  const Status folder_in_place = WriteItemFile(folder.path(), "Shop", NewItem(), store);
+  const Status folder_in_place = WriteItemNow(folder.path(), "Shop", NewItem(), store);
   ASSERT_FALSE(folder_in_place);
   EXPECT_EQ(folder_in_place.error().kind, ErrorKind::kIo);
   EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "Shop.txt"));
@@ -368,22 +371,22 @@ TEST(ItemFileTest, UnmakeableFolderOrUnreplaceableTargetIsReported) {
 TEST(ItemFileTest, PasswordIsNeverWrittenInTheClear) {
   test_support::TempFolder folder;
   MemorySecretStore store;
-  ASSERT_TRUE(WriteItemFile(folder.path(), "Shop", NewItem(), store).ok());
+  ASSERT_TRUE(WriteItemNow(folder.path(), "Shop", NewItem(), store).ok());
   const std::string old_file = folder.Read("Shop.txt");
 
   InfoItem item = NewItem();
   item[Field::Password] = "hunter2 {x}";
   store.reachable = false;
-  const Status refused = WriteItemFile(folder.path(), "Shop", item, store);
+  const Status refused = WriteItemNow(folder.path(), "Shop", item, store);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().kind, ErrorKind::kNoSecretStore);
   EXPECT_EQ(folder.Read("Shop.txt"), old_file);
 
   store.reachable = true;
-  ASSERT_TRUE(WriteItemFile(folder.path(), "Shop", item, store).ok());
+  ASSERT_TRUE(WriteItemNow(folder.path(), "Shop", item, store).ok());
   const std::string file = folder.Read("Shop.txt");
   EXPECT_EQ(file.find("hunter2"), std::string::npos);
-  EXPECT_EQ(ReadItemFile(folder.path(), "Shop", store)->fields[Field::Password], "hunter2 {x}");
+  EXPECT_EQ(ReadItemNow(folder.path(), "Shop", store)->fields[Field::Password], "hunter2 {x}");
 }
 
 TEST(ItemFileTest, UnopenedPasswordIsReportedAndCanBeKeptOnRewrite) {
@@ -391,10 +394,10 @@ TEST(ItemFileTest, UnopenedPasswordIsReportedAndCanBeKeptOnRewrite) {
   MemorySecretStore store;
   InfoItem item = NewItem();
   item[Field::Password] = "secret";
-  ASSERT_TRUE(WriteItemFile(folder.path(), "Shop", item, store).ok());
+  ASSERT_TRUE(WriteItemNow(folder.path(), "Shop", item, store).ok());
 
   store.reachable = false;
-  ItemRead read = *ReadItemFile(folder.path(), "Shop", store);
+  ItemRead read = *ReadItemNow(folder.path(), "Shop", store);
   ASSERT_TRUE(read.password_error);
   EXPECT_EQ(read.password_error->kind, ErrorKind::kNoSecretStore);
   EXPECT_FALSE(read.fields[Field::Password].has_value());
@@ -403,18 +406,46 @@ TEST(ItemFileTest, UnopenedPasswordIsReportedAndCanBeKeptOnRewrite) {
   // A rewrite that leaves the password alone keeps it without the store.
   InfoItem edited = NewItem();
   edited[Field::Phone] = "555";
-  ASSERT_TRUE(WriteItemFile(folder.path(), "Shop", edited, store, {read.unopened_password}).ok());
+  ASSERT_TRUE(WriteItemNow(folder.path(), "Shop", edited, store, {read.unopened_password}).ok());
   store.reachable = true;
-  read = *ReadItemFile(folder.path(), "Shop", store);
+  read = *ReadItemNow(folder.path(), "Shop", store);
   EXPECT_EQ(read.fields[Field::Password], "secret");
   EXPECT_EQ(read.fields[Field::Phone], "555");
 
   MemorySecretStore other_user;
-  read = *ReadItemFile(folder.path(), "Shop", other_user);
+  read = *ReadItemNow(folder.path(), "Shop", other_user);
   ASSERT_TRUE(read.password_error);
   EXPECT_EQ(read.password_error->kind, ErrorKind::kUndecryptable);
   EXPECT_FALSE(read.fields[Field::Password].has_value());
   EXPECT_EQ(read.fields[Field::Phone], "555");
+}
+
+// A save whose caller gave up before the store answered writes nothing, ever; one that waits
+// writes when the store answers.
+TEST(ItemFileTest, CancelledWriteWritesNothing) {
+  test_support::TempFolder folder;
+  MemorySecretStore store;
+  store.answer_later = true;
+  InfoItem item = NewItem();
+  item[Field::Password] = "secret";
+  const Cancellation cancellation;
+  bool completed = false;
+  WriteItemFile(folder.path(), "Shop", item, store, {}, cancellation,
+                [&](Status) { completed = true; });
+  cancellation.Cancel();
+  store.AnswerWaiting();
+  EXPECT_FALSE(completed);
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "Shop.txt"));
+
+  std::optional<Status> written;
+  WriteItemFile(folder.path(), "Shop", item, store, {}, {},
+                [&](Status status) { written = status; });
+  EXPECT_FALSE(written);
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "Shop.txt"));
+  store.AnswerWaiting();
+  ASSERT_TRUE(written && written->ok());
+  store.answer_later = false;
+  EXPECT_EQ(ReadItemNow(folder.path(), "Shop", store)->fields[Field::Password], "secret");
 }
 
 }  // namespace

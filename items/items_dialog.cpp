@@ -2,24 +2,13 @@
 
 #include "items/item_activation.h"
 #include "items/item_folder.h"
+#include "items/store_messages.h"
 #include "ui/dialog_layout.h"
 
 namespace pelterra::items {
 
 using namespace pelterra::ui;  // the dialogs' layout helpers
 namespace {
-
-Glib::ustring PasswordProblemText(const Error& error, const std::string& name, bool for_editing) {
-  Glib::ustring text = "The password stored in the item \"" + name + "\" ";
-  text += error.kind == ErrorKind::kUndecryptable
-              ? "cannot be decrypted: it was saved by another user, or its key is no longer in "
-                "your keyring."
-              : "cannot be read because no secret store (such as GNOME Keyring) can be reached.";
-  text += for_editing ? "\n\nThe Password box is left empty. Saving keeps the stored password "
-                        "unless you type a new one."
-                      : "\n\nThe password in use stays as it was.";
-  return text;
-}
 
 // What an activation could not take from the item: the slots it left as they were.
 Glib::ustring ActivationGapsText(const Activation& activation, const std::string& name) {
@@ -54,6 +43,10 @@ Form2::Form2(Gtk::Window* parent, ItemsContext& context)
   label1_.set_xalign(0);
   label1_.set_yalign(0);
   Place(fixed_, label1_, 180, 120, 2355, 195);
+  // Beside the label, which says what the dialog waits for while the spinner turns.
+  Place(fixed_, waiting_spinner_, 2580, 105, 225, 225);
+  SetAccessibleName(waiting_spinner_, "Waiting for the keyring");
+  waiting_spinner_.set_no_show_all(true);
 
   list1_.set_model(list_store_);
   list1_.append_column("", columns_.name);
@@ -93,6 +86,8 @@ Form2::Form2(Gtk::Window* parent, ItemsContext& context)
   list1_.grab_focus();
 }
 
+Form2::~Form2() { activation_.Cancel(); }
+
 void Form2::Form_Load() {
   const std::vector<std::string> names = ListItemNames(ItemFolderPath());
   for (const std::string& name : names) AddEntry(name);
@@ -111,34 +106,33 @@ void Form2::Command2_Click() {
   if (ListCount() == 0) return;
   const auto selected = ListIndex();
   const std::string name = selected ? ListText(*selected) : std::string();
-  // An item that cannot be read opens as a new one would.
-  const Result<ItemRead> read = ReadItemFile(ItemFolderPath(), name, context_.secret_store);
-  const ItemRead unread;
-  RunEditor(selected ? std::optional(name) : std::nullopt, read ? &*read : &unread);
+  // An item that cannot be read opens as a new one would. The editor opens the password itself,
+  // so that it opens at once whatever the secret store does.
+  const auto values = ReadItemValues(ItemFolderPath(), name);
+  const ItemValues unread;
+  RunEditor(selected ? std::optional(name) : std::nullopt, values ? &*values : &unread);
 }
 
-void Form2::RunEditor(std::optional<std::string> rewritten_title, const ItemRead* read) {
+void Form2::RunEditor(std::optional<std::string> rewritten_title, const ItemValues* values) {
   const std::optional<int> rewritten_position = rewritten_title ? ListIndex() : std::nullopt;
   Form4 editor(*this, context_, std::move(rewritten_title));
-  if (read) {
+  if (values) {
+    const std::string name = ListText(rewritten_position.value_or(-1));
     for (Field field : kFields) {
-      if (read->fields[field]) editor.SetBoxText(field, *read->fields[field]);
+      if (field != Field::Password && (*values)[field]) editor.SetBoxText(field, *(*values)[field]);
+    }
+    if (const auto& password = (*values)[Field::Password]) {
+      editor.OpenStoredPassword(*password, name);
     }
     if (const std::vector<Field> unshown = editor.FieldsNotShownWhole(); !unshown.empty()) {
       std::string fields;
       for (Field field : unshown)
         fields += (fields.empty() ? "" : ", ") + std::string(FieldCaption(field));
       ShowMessage(*this,
-                  "These fields of the item \"" + ListText(rewritten_position.value_or(-1)) +
-                      "\" cannot be shown whole: " + fields +
+                  "These fields of the item \"" + name + "\" cannot be shown whole: " + fields +
                       " (a value holds a NUL character, or is longer than a box holds).\n\n"
                       "Saving keeps each of them as it is stored unless you change it.",
                   Gtk::MESSAGE_INFO);
-    }
-    if (read->password_error) {
-      editor.KeepUnopenedPassword(read->unopened_password);
-      TellPasswordProblem(*read->password_error, ListText(rewritten_position.value_or(-1)),
-                          /*for_editing=*/true);
     }
   }
   editor.run();
@@ -173,32 +167,56 @@ void Form2::Command3_Click() {
 }
 
 void Form2::Command4_Click() {
-  if (ListCount() > 0) {
-    const auto selected = ListIndex();
-    const std::string name = selected ? ListText(*selected) : std::string();
-    const Result<Activation> activation =
-        ActivateItem(ItemFolderPath(), name, context_.active_item, context_.secret_store);
-    if (!activation) {
-      ShowMessage(*this,
-                  "The item \"" + name + "\" could not be read: " + activation.error().message +
-                      ".\n\nThe details in use stay those of the item chosen before.",
-                  Gtk::MESSAGE_WARNING);
-    } else {
-      if (const Glib::ustring gaps = ActivationGapsText(*activation, name); !gaps.empty()) {
-        ShowMessage(*this, gaps, Gtk::MESSAGE_WARNING);
-      }
-      if (activation->password_error) {
-        TellPasswordProblem(*activation->password_error, name, /*for_editing=*/false);
-      }
-    }
+  if (ListCount() == 0) {
+    response(Gtk::RESPONSE_OK);
+    return;
   }
-  response(Gtk::RESPONSE_OK);
+  const auto selected = ListIndex();
+  const std::string name = selected ? ListText(*selected) : std::string();
+  // The item's password needs the secret store, which may take its time: the dialog says that it
+  // waits, keeps answering, and "Cancel" gives the activation up.
+  ShowWaiting(true);
+  activation_ = Cancellation();
+  ActivateItem(
+      ItemFolderPath(), name, context_.active_item, context_.secret_store, activation_,
+      [this, name](Result<Activation> activation) {
+        ShowWaiting(false);
+        if (!activation) {
+          ShowMessage(*this,
+                      "The item \"" + name + "\" could not be read: " + activation.error().message +
+                          ".\n\nThe details in use stay those of the item chosen before.",
+                      Gtk::MESSAGE_WARNING);
+        } else {
+          if (const Glib::ustring gaps = ActivationGapsText(*activation, name); !gaps.empty()) {
+            ShowMessage(*this, gaps, Gtk::MESSAGE_WARNING);
+          }
+          if (activation->password_error) {
+            ShowMessage(*this,
+                        PasswordProblemText(*activation->password_error, name,
+                                            /*for_editing=*/false),
+                        Gtk::MESSAGE_WARNING);
+          }
+        }
+        response(Gtk::RESPONSE_OK);
+      });
 }
 
-void Form2::Command5_Click() { response(Gtk::RESPONSE_CANCEL); }
+void Form2::Command5_Click() {
+  activation_.Cancel();
+  response(Gtk::RESPONSE_CANCEL);
+}
 
-void Form2::TellPasswordProblem(const Error& error, const std::string& name, bool for_editing) {
-  ShowMessage(*this, PasswordProblemText(error, name, for_editing), Gtk::MESSAGE_WARNING);
+void Form2::ShowWaiting(bool waiting) {
+  label1_.set_text(waiting ? "Waiting for the keyring..." : "Select An Item");
+  waiting_spinner_.set_visible(waiting);
+  if (waiting) {
+    waiting_spinner_.start();
+  } else {
+    waiting_spinner_.stop();
+  }
+  const std::initializer_list<Gtk::Widget*> idle_meanwhile = {&list1_, &command1_, &command2_,
+                                                              &command3_, &command4_};
+  for (Gtk::Widget* control : idle_meanwhile) control->set_sensitive(!waiting);
 }
 
 int Form2::ListCount() const { return static_cast<int>(list_store_->children().size()); }

@@ -16,10 +16,13 @@ namespace pelterra::items {
 
 // Loaded afresh for every showing: the constructor builds the list from the folder and
 // preselects the active item. Its buttons end the modal run() through response(): "OK" with
-// Gtk::RESPONSE_OK, "Cancel" with Gtk::RESPONSE_CANCEL.
+// Gtk::RESPONSE_OK once the item is active (which may wait for the secret store to open its
+// password), "Cancel" with Gtk::RESPONSE_CANCEL.
 class Form2 : public Gtk::Dialog {
  public:
   Form2(Gtk::Window* parent, ItemsContext& context);
+  // Gives up an activation under way: no slot changes after the dialog closes.
+  ~Form2() override;
 
   void Command1_Click();  // "Add..."
   void Command2_Click();  // "Edit..."
@@ -40,6 +43,7 @@ class Form2 : public Gtk::Dialog {
   Gtk::Button& Command3() { return command3_; }
   Gtk::Button& Command4() { return command4_; }
   Gtk::Button& Command5() { return command5_; }
+  Gtk::Label& Label1() { return label1_; }
 
  protected:
   bool on_key_press_event(GdkEventKey* event) override;
@@ -51,13 +55,15 @@ class Form2 : public Gtk::Dialog {
   };
 
   void Form_Load();
-  // Opens the Information editor on `read` (nothing: a new item) and brings the list up to
-  // date with what it saved.
-  void RunEditor(std::optional<std::string> rewritten_title, const ItemRead* read);
+  // Opens the Information editor on the item's `values` (nothing: a new item) and brings the
+  // list up to date with what it saved.
+  using ItemValues = ByField<std::optional<std::string>>;
+  void RunEditor(std::optional<std::string> rewritten_title, const ItemValues* values);
   void ShowSaved(const SavedItem& saved, std::optional<int> rewritten_position);
   void AddEntry(const std::string& text);  // at the end
   void RemoveEntry(int position);
-  void TellPasswordProblem(const Error& error, const std::string& name, bool for_editing);
+  // While an activation waits for the secret store: says so, and only "Cancel" acts.
+  void ShowWaiting(bool waiting);
   Gtk::TreeModel::iterator Row(int position) const;
   std::filesystem::path ItemFolderPath() const;
 
@@ -73,6 +79,8 @@ class Form2 : public Gtk::Dialog {
   Gtk::Button command3_{"Delete"};
   Gtk::Button command4_{"OK"};
   Gtk::Button command5_{"Cancel"};
+  Gtk::Spinner waiting_spinner_;
+  Cancellation activation_;
 };
 
 // Shows the Items dialog modally over `parent` (may be null) and returns when it closes.

@@ -16,6 +16,7 @@
 #include "items/libsecret_store.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/gtk_test_support.h"
+#include "tests/support/items_now.h"
 #include "tests/support/memory_secret_store.h"
 #include "tests/support/temp_folder.h"
 
@@ -26,6 +27,8 @@ namespace fs = std::filesystem;
 using pelterra::test_support::DialogDriver;
 using pelterra::test_support::Press;
 using pelterra::test_support::PressKey;
+using pelterra::test_support::ReadItemNow;
+using pelterra::test_support::WriteItemNow;
 
 void ProcessPendingEvents() {
   while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
@@ -41,7 +44,7 @@ class ItemsDialogXvfbTest : public ::testing::Test {
   fs::path info() const { return ItemFolder(program_.path()); }
 
   void WriteItem(const std::string& name, InfoItem item = NewItem()) {
-    ASSERT_TRUE(WriteItemFile(info(), name, item, store_).ok()) << name;
+    ASSERT_TRUE(WriteItemNow(info(), name, item, store_, {}, ProcessPendingEvents).ok()) << name;
   }
 
   static InfoItem NewItem() {
@@ -116,6 +119,8 @@ TEST_F(ItemsDialogXvfbTest, EditThatChangesTheTitleLeavesOnlyTheNewFileAndEntry)
   driver.Then<Form4>([](Form4& editor) {
     EXPECT_EQ(editor.BoxText(Field::Title), "Old");
     EXPECT_EQ(editor.BoxText(Field::Description), "two\r\nlines");
+    // The keyring opens the password while the editor is up.
+    EXPECT_TRUE(test_support::RunUntil([&] { return !editor.Waiting(); }));
     EXPECT_EQ(editor.BoxText(Field::Password), "s3cret");
     editor.entry(Field::Title).set_text("New");
     editor.Command1().clicked();
@@ -128,7 +133,7 @@ TEST_F(ItemsDialogXvfbTest, EditThatChangesTheTitleLeavesOnlyTheNewFileAndEntry)
   EXPECT_EQ(dialog->ListIndex(), 1);
   InfoItem expected = old_item;
   expected[Field::Title] = "New";
-  const auto read = ReadItemFile(info(), "New", store_);
+  const auto read = ReadItemNow(info(), "New", store_, ProcessPendingEvents);
   ASSERT_TRUE(read);
   for (Field field : kFields) EXPECT_EQ(read->fields[field], expected[field]);
 }
@@ -162,7 +167,7 @@ TEST_F(ItemsDialogXvfbTest, LineBreaksTypedInMultiLineBoxesAreStoredAsCrLf) {
     editor.Command1().clicked();
   });
   dialog->Command1().clicked();
-  const auto read = ReadItemFile(info(), "Typed", store_);
+  const auto read = ReadItemNow(info(), "Typed", store_, ProcessPendingEvents);
   ASSERT_TRUE(read);
   EXPECT_EQ(read->fields[Field::Description], "first\r\nsecond");
   EXPECT_EQ(read->fields[Field::ProgramDetails], "one\r\ntwo\r\n");
@@ -281,7 +286,7 @@ TEST_F(ItemsDialogXvfbTest, ValuesTheBoxesCannotShowWholeAreSavedUnchanged) {
   dialog->Command2().clicked();
 
   EXPECT_NE(told.find("cannot be shown whole: URL, Description, Phone"), std::string::npos) << told;
-  const auto read = ReadItemFile(info(), "Shop", store_);
+  const auto read = ReadItemNow(info(), "Shop", store_, ProcessPendingEvents);
   ASSERT_TRUE(read);
   for (Field field : kFields) EXPECT_EQ(read->fields[field], item[field]) << FieldCaption(field);
 }
@@ -301,7 +306,7 @@ TEST_F(ItemsDialogXvfbTest, AValueNotShownWholeTakesWhatTheUserTypesInItsBox) {
     editor.Command1().clicked();
   });
   dialog->Command2().clicked();
-  EXPECT_EQ(ReadItemFile(info(), "Shop", store_)->fields[Field::Phone], "555");
+  EXPECT_EQ(ReadItemNow(info(), "Shop", store_, ProcessPendingEvents)->fields[Field::Phone], "555");
 }
 
 TEST_F(ItemsDialogXvfbTest, ActivationFillsAllNineteenSlots) {
@@ -312,7 +317,8 @@ TEST_F(ItemsDialogXvfbTest, ActivationFillsAllNineteenSlots) {
   WriteItem("Shop", item);
   for (Field field : kFields) active_[field] = "before";
   auto dialog = Open();
-  dialog->Command4().clicked();
+  dialog->Command4().clicked();  // the keyring opens the password, then the dialog closes
+  ASSERT_TRUE(test_support::RunUntil([&] { return response_.has_value(); }));
   EXPECT_EQ(active_, item);
   EXPECT_EQ(response_, Gtk::RESPONSE_OK);
 }
@@ -440,7 +446,8 @@ TEST_F(ItemsDialogXvfbTest, WithoutSecretStoreThePasswordIsNeverWrittenAndNothin
   EXPECT_NE(told.find("no secret store"), std::string::npos) << told;
   const std::string file = program_.Read("Info/Shop.txt");
   EXPECT_EQ(file.find("hunter2"), std::string::npos);
-  EXPECT_EQ(ReadItemFile(info(), "Shop", store)->fields[Field::Password], "hunter2");
+  EXPECT_EQ(ReadItemNow(info(), "Shop", store, ProcessPendingEvents)->fields[Field::Password],
+            "hunter2");
   EXPECT_EQ(Entries(*dialog), std::vector<std::string>{"Shop"});
 }
 
@@ -532,7 +539,7 @@ TEST_F(ItemsDialogXvfbTest, SavingUnderAnotherItemsTitleAsksFirst) {
       })
       .Then<Gtk::MessageDialog>(Press("Replace"));
   dialog->Command1().clicked();
-  EXPECT_EQ(ReadItemFile(info(), "B", store_)->fields[Field::Phone], "new B");
+  EXPECT_EQ(ReadItemNow(info(), "B", store_, ProcessPendingEvents)->fields[Field::Phone], "new B");
   EXPECT_EQ(Entries(*dialog), (std::vector<std::string>{"A", "B"}));
   EXPECT_EQ(dialog->ListIndex(), 1);
 }
@@ -542,7 +549,7 @@ TEST_F(ItemsDialogXvfbTest, UnreadablePasswordIsToldOnceAndKeptUnlessRetyped) {
   InfoItem item = NewItem();
   item[Field::Title] = "Shop";
   item[Field::Password] = "theirs";
-  ASSERT_TRUE(WriteItemFile(info(), "Shop", item, other_user).ok());
+  ASSERT_TRUE(WriteItemNow(info(), "Shop", item, other_user, {}, ProcessPendingEvents).ok());
   const std::string stored_password =
       *ParseItemText(program_.Read("Info/Shop.txt"))[Field::Password];
   active_[Field::Password] = "in use";
@@ -558,12 +565,14 @@ TEST_F(ItemsDialogXvfbTest, UnreadablePasswordIsToldOnceAndKeptUnlessRetyped) {
   dialog->Command2().clicked();
   EXPECT_NE(told.find("cannot be decrypted"), std::string::npos) << told;
   EXPECT_EQ(ParseItemText(program_.Read("Info/Shop.txt"))[Field::Password], stored_password);
-  EXPECT_EQ(ReadItemFile(info(), "Shop", other_user)->fields[Field::Password], "theirs");
+  EXPECT_EQ(ReadItemNow(info(), "Shop", other_user, ProcessPendingEvents)->fields[Field::Password],
+            "theirs");
 
   told.clear();
   DialogDriver activation;
   activation.Then<Gtk::MessageDialog>(Press("_OK", &told));
   dialog->Command4().clicked();
+  ASSERT_TRUE(test_support::RunUntil([&] { return response_.has_value(); }));
   EXPECT_NE(told.find("stays as it was"), std::string::npos) << told;
   EXPECT_EQ(active_[Field::Password], "in use");
   EXPECT_EQ(active_[Field::Phone], "555");

@@ -2,15 +2,19 @@
 
 #include <libsecret/secret.h>
 
-#include "base/glib_ptr.h"
-
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include "base/glib_ptr.h"
 
 namespace pelterra::items {
 namespace {
 
 constexpr char kKeyIdAttribute[] = "key-id";
+constexpr char kKeyLabel[] = "Pelterra item password key";
 
 // The one schema under which the program keeps its keys.
 const SecretSchema* KeySchema() {
@@ -32,55 +36,298 @@ const SecretSchema* KeySchema() {
 }
 
 struct ValueUnref {
-  void operator()(SecretValue* v) const { secret_value_unref(v); }
+  void operator()(SecretValue* value) const { secret_value_unref(value); }
 };
 
-Error StoreError(const GError* gerror, const char* fallback) {
-  return {ErrorKind::kNoSecretStore, gerror ? gerror->message : fallback};
+// ---------------------------------------------------------------------------------------------
+// A Secret Service proxy that tells each call when the service's prompt opens and closes, so that
+// the time the user spends at the prompt does not count against the service. The call's
+// GCancellable carries what to tell.
+
+constexpr char kPromptWatchKey[] = "pelterra-prompt-watch";
+using PromptWatch = std::function<void(bool prompting)>;
+
+void TellPrompting(GCancellable* cancellable, bool prompting) {
+  if (!cancellable) return;
+  if (auto* watch =
+          static_cast<PromptWatch*>(g_object_get_data(G_OBJECT(cancellable), kPromptWatchKey))) {
+    (*watch)(prompting);
+  }
+}
+
+struct WatchedService {
+  SecretService parent;
+};
+struct WatchedServiceClass {
+  SecretServiceClass parent_class;
+};
+G_DEFINE_TYPE(WatchedService, watched_service, SECRET_TYPE_SERVICE)
+
+struct PromptCall {
+  GAsyncReadyCallback callback;
+  gpointer user_data;
+  GCancellable* cancellable;  // a reference, or null
+};
+
+void OnPromptClosed(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<PromptCall> call(static_cast<PromptCall*>(data));
+  TellPrompting(call->cancellable, false);
+  if (call->cancellable) g_object_unref(call->cancellable);
+  call->callback(source, result, call->user_data);
+}
+
+void watched_service_prompt_async(SecretService* self, SecretPrompt* prompt,
+                                  const GVariantType* return_type, GCancellable* cancellable,
+                                  GAsyncReadyCallback callback, gpointer user_data) {
+  TellPrompting(cancellable, true);
+  auto* call = new PromptCall{callback, user_data,
+                              cancellable ? G_CANCELLABLE(g_object_ref(cancellable)) : nullptr};
+  SECRET_SERVICE_CLASS(watched_service_parent_class)
+      ->prompt_async(self, prompt, return_type, cancellable, OnPromptClosed, call);
+}
+
+void watched_service_class_init(WatchedServiceClass* klass) {
+  SECRET_SERVICE_CLASS(klass)->prompt_async = watched_service_prompt_async;
+}
+
+void watched_service_init(WatchedService*) {}
+
+// ---------------------------------------------------------------------------------------------
+
+// One call to the store, from its start to its answer or until it is given up.
+struct Operation : std::enable_shared_from_this<Operation> {
+  std::weak_ptr<LibsecretStore::State> state;
+  std::chrono::milliseconds answer_time{};
+  GObjectPtr<GCancellable> cancellable{g_cancellable_new()};
+  guint timer = 0;
+  bool over = false;  // answered, timed out or given up
+  // What the call does once the service is open.
+  std::function<void(SecretService*)> with_service;
+  // Answers the call with an error.
+  std::function<void(Error)> fail;
+
+  ~Operation() { StopTimer(); }
+
+  void StopTimer() {
+    if (timer) g_source_remove(timer);
+    timer = 0;
+  }
+
+  // True once, for the step that answers the call.
+  bool Answering() {
+    if (over) return false;
+    over = true;
+    StopTimer();
+    return true;
+  }
+
+  void GiveUp() {
+    over = true;
+    StopTimer();
+    g_cancellable_cancel(cancellable.get());
+  }
+
+  void StartTimer();
+};
+
+}  // namespace
+
+struct LibsecretStore::State {
+  std::chrono::milliseconds answer_time;
+  GObjectPtr<SecretService> service;  // opened on first need, dropped after a failure
+  std::vector<std::weak_ptr<Operation>> under_way;
+};
+
+namespace {
+
+using StoreState = std::shared_ptr<LibsecretStore::State>;
+
+// A reference to an operation for GLib's callbacks, which hold it until they run.
+using Held = std::shared_ptr<Operation>;
+gpointer Hold(const Held& operation) { return new Held(operation); }
+Held Release(gpointer data) {
+  std::unique_ptr<Held> held(static_cast<Held*>(data));
+  return *held;
+}
+
+gboolean OnNoAnswer(gpointer data) {
+  Operation& operation = **static_cast<Held*>(data);
+  operation.timer = 0;
+  if (operation.Answering()) {
+    g_cancellable_cancel(operation.cancellable.get());
+    const long seconds = static_cast<long>(
+        std::chrono::duration_cast<std::chrono::seconds>(operation.answer_time).count());
+    operation.fail({ErrorKind::kNoSecretStore, "the secret store did not answer within " +
+                                                   std::to_string(seconds) + " seconds"});
+  }
+  return G_SOURCE_REMOVE;
+}
+
+void Operation::StartTimer() {
+  StopTimer();
+  if (over) return;
+  timer = g_timeout_add_full(G_PRIORITY_DEFAULT, static_cast<guint>(answer_time.count()),
+                             OnNoAnswer, Hold(shared_from_this()),
+                             [](gpointer data) { delete static_cast<Held*>(data); });
+}
+
+// The error for a failed call. A collection that stayed locked is told as such; any other
+// failure drops the service, so that the next call opens it afresh (it may have restarted).
+Error StoreError(Operation& operation, const GError* error) {
+  if (error && g_error_matches(error, SECRET_ERROR, SECRET_ERROR_IS_LOCKED)) {
+    return {ErrorKind::kStoreLocked, error->message};
+  }
+  if (auto state = operation.state.lock()) state->service.reset();
+  return {ErrorKind::kNoSecretStore, error ? error->message : "the secret store refused"};
+}
+
+void OnServiceOpened(GObject*, GAsyncResult* result, gpointer data) {
+  const Held operation = Release(data);
+  GError* raw_error = nullptr;
+  GObjectPtr<SecretService> service(secret_service_open_finish(result, &raw_error));
+  GErrorPtr error(raw_error);
+  const auto state = operation->state.lock();
+  if (service && state && !state->service)
+    state->service.reset(SECRET_SERVICE(g_object_ref(service.get())));
+  if (operation->over) return;
+  if (!service) {
+    if (operation->Answering()) operation->fail(StoreError(*operation, error.get()));
+    return;
+  }
+  operation->with_service(service.get());
+}
+
+// Starts `operation` for `state`, given up when `cancellation` is or the store goes.
+void Start(const StoreState& state, const Held& operation, const Cancellation& cancellation) {
+  operation->state = state;
+  operation->answer_time = state->answer_time;
+  std::erase_if(state->under_way, [](const auto& weak) { return weak.expired(); });
+  state->under_way.push_back(operation);
+  const std::weak_ptr<Operation> weak = operation;
+  cancellation.OnCancel([weak] {
+    if (const auto held = weak.lock()) held->GiveUp();
+  });
+  g_object_set_data_full(G_OBJECT(operation->cancellable.get()), kPromptWatchKey,
+                         new PromptWatch([weak](bool prompting) {
+                           const auto held = weak.lock();
+                           if (!held) return;
+                           if (prompting) {
+                             held->StopTimer();
+                           } else {
+                             held->StartTimer();
+                           }
+                         }),
+                         [](gpointer watch) { delete static_cast<PromptWatch*>(watch); });
+  operation->StartTimer();
+  if (operation->over) return;
+  if (state->service) {
+    operation->with_service(state->service.get());
+    return;
+  }
+  secret_service_open(watched_service_get_type(), nullptr, SECRET_SERVICE_OPEN_SESSION,
+                      operation->cancellable.get(), OnServiceOpened, Hold(operation));
+}
+
+struct LoadOperation : Operation {
+  SecretStore::KeysDone done;
+};
+
+void OnSearched(GObject* source, GAsyncResult* result, gpointer data) {
+  const Held held = Release(data);
+  auto& operation = static_cast<LoadOperation&>(*held);
+  GError* raw_error = nullptr;
+  std::unique_ptr<GList, GObjectListFree> found(
+      secret_service_search_finish(SECRET_SERVICE(source), result, &raw_error));
+  GErrorPtr error(raw_error);
+  if (!operation.Answering()) return;
+  if (error) return operation.done(StoreError(operation, error.get()));
+
+  std::vector<StoredKey> keys;
+  bool stayed_locked = false;
+  for (GList* node = found.get(); node; node = node->next) {
+    auto* item = SECRET_ITEM(node->data);
+    if (secret_item_get_locked(item)) {
+      stayed_locked = true;  // the unlock prompt was dismissed, or could not be shown
+      continue;
+    }
+    std::unique_ptr<GHashTable, GHashTableUnref> attributes(secret_item_get_attributes(item));
+    const auto* id =
+        static_cast<const char*>(g_hash_table_lookup(attributes.get(), kKeyIdAttribute));
+    std::unique_ptr<SecretValue, ValueUnref> value(secret_item_get_secret(item));
+    const char* text = value ? secret_value_get_text(value.get()) : nullptr;
+    if (id && text) keys.push_back({id, text});
+  }
+  if (stayed_locked) {
+    return operation.done(Error{ErrorKind::kStoreLocked, "the keyring stayed locked"});
+  }
+  std::sort(keys.begin(), keys.end(),
+            [](const StoredKey& a, const StoredKey& b) { return a.id < b.id; });
+  operation.done(std::move(keys));
+}
+
+struct AddOperation : Operation {
+  StoredKey key;
+  SecretStore::StatusDone done;
+};
+
+void OnStored(GObject* source, GAsyncResult* result, gpointer data) {
+  const Held held = Release(data);
+  auto& operation = static_cast<AddOperation&>(*held);
+  GError* raw_error = nullptr;
+  const bool stored = secret_service_store_finish(SECRET_SERVICE(source), result, &raw_error);
+  GErrorPtr error(raw_error);
+  if (!operation.Answering()) return;
+  if (!stored) return operation.done(StoreError(operation, error.get()));
+  operation.done(Status());
 }
 
 }  // namespace
 
-Result<std::vector<StoredKey>> LibsecretStore::LoadKeys() {
-  GError* raw_error = nullptr;
-  std::unique_ptr<GList, GObjectListFree> found(secret_password_search_sync(
-      KeySchema(),
-      static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK |
-                                     SECRET_SEARCH_LOAD_SECRETS),
-      nullptr, &raw_error, nullptr));
-  GErrorPtr gerror(raw_error);
-  if (gerror) return StoreError(gerror.get(), "");
-
-  std::vector<StoredKey> keys;
-  for (GList* node = found.get(); node; node = node->next) {
-    auto* item = static_cast<SecretRetrievable*>(node->data);
-    std::unique_ptr<GHashTable, GHashTableUnref> attributes(
-        secret_retrievable_get_attributes(item));
-    const auto* id =
-        static_cast<const char*>(g_hash_table_lookup(attributes.get(), kKeyIdAttribute));
-    GError* retrieve_error = nullptr;
-    std::unique_ptr<SecretValue, ValueUnref> value(
-        secret_retrievable_retrieve_secret_sync(item, nullptr, &retrieve_error));
-    GErrorPtr retrieve_gerror(retrieve_error);
-    if (retrieve_gerror) return StoreError(retrieve_gerror.get(), "");
-    if (!id || !value) continue;
-    const char* text = secret_value_get_text(value.get());
-    if (!text) continue;
-    keys.push_back({id, text});
-  }
-  std::sort(keys.begin(), keys.end(),
-            [](const StoredKey& a, const StoredKey& b) { return a.id < b.id; });
-  return keys;
+LibsecretStore::LibsecretStore(std::chrono::milliseconds answer_time)
+    : state_(std::make_shared<State>()) {
+  state_->answer_time = answer_time;
 }
 
-Status LibsecretStore::AddKey(const StoredKey& key) {
-  GError* raw_error = nullptr;
-  const bool stored = secret_password_store_sync(
-      KeySchema(), SECRET_COLLECTION_DEFAULT, "Pelterra item password key", key.secret.c_str(),
-      nullptr, &raw_error, kKeyIdAttribute, key.id.c_str(), nullptr);
-  GErrorPtr gerror(raw_error);
-  if (!stored) return StoreError(gerror.get(), "the secret store refused the key");
-  return {};
+LibsecretStore::~LibsecretStore() {
+  for (const auto& weak : state_->under_way) {
+    if (const auto operation = weak.lock()) operation->GiveUp();
+  }
+}
+
+void LibsecretStore::LoadKeys(const Cancellation& cancellation, KeysDone done) {
+  if (cancellation.cancelled()) return;
+  auto operation = std::make_shared<LoadOperation>();
+  operation->done = std::move(done);
+  operation->fail = [raw = operation.get()](Error error) { raw->done(std::move(error)); };
+  operation->with_service = [raw = operation.get()](SecretService* service) {
+    std::unique_ptr<GHashTable, GHashTableUnref> any(g_hash_table_new(g_str_hash, g_str_equal));
+    secret_service_search(service, KeySchema(), any.get(),
+                          static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK |
+                                                         SECRET_SEARCH_LOAD_SECRETS),
+                          raw->cancellable.get(), OnSearched, Hold(raw->shared_from_this()));
+  };
+  Start(state_, operation, cancellation);
+}
+
+void LibsecretStore::AddKey(const StoredKey& key, const Cancellation& cancellation,
+                            StatusDone done) {
+  if (cancellation.cancelled()) return;
+  auto operation = std::make_shared<AddOperation>();
+  operation->key = key;
+  operation->done = std::move(done);
+  operation->fail = [raw = operation.get()](Error error) { raw->done(std::move(error)); };
+  operation->with_service = [raw = operation.get()](SecretService* service) {
+    std::unique_ptr<GHashTable, GHashTableUnref> attributes(
+        g_hash_table_new(g_str_hash, g_str_equal));
+    g_hash_table_insert(attributes.get(), const_cast<char*>(kKeyIdAttribute),
+                        const_cast<char*>(raw->key.id.c_str()));
+    std::unique_ptr<SecretValue, ValueUnref> value(
+        secret_value_new(raw->key.secret.c_str(), -1, "text/plain"));
+    secret_service_store(service, KeySchema(), attributes.get(), SECRET_COLLECTION_DEFAULT,
+                         kKeyLabel, value.get(), raw->cancellable.get(), OnStored,
+                         Hold(raw->shared_from_this()));
+  };
+  Start(state_, operation, cancellation);
 }
 
 }  // namespace pelterra::items

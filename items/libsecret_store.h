@@ -2,17 +2,40 @@
 // reached through libsecret on the D-Bus session bus.
 #pragma once
 
+#include <chrono>
+#include <memory>
+
 #include "items/secret_store.h"
 
 namespace pelterra::items {
 
+// How long the Secret Service may take to answer before the program takes it for absent. The
+// time that its unlock prompt stays open does not count: the user types the keyring's password
+// at their own pace.
+inline constexpr std::chrono::milliseconds kSecretServiceAnswerTime = std::chrono::seconds(15);
+
 // Keeps each key as one item of the schema "org.pelterra.ItemPasswordKey" in the default
-// collection, with the key's id as its attribute "key-id". Every call blocks until the
-// Secret Service answers; a locked collection is unlocked through the service's own prompt.
+// collection, with the key's id as its attribute "key-id". Every call is asynchronous and answers
+// from the main loop of the thread that made it (GLib's default main context). A locked
+// collection is unlocked through the service's own prompt; a prompt that the user dismisses
+// leaves it locked (kStoreLocked). A service that does not answer within `answer_time` is
+// absent for that call (kNoSecretStore). Destroying the store gives up what is under way: no
+// answer comes after.
 class LibsecretStore final : public SecretStore {
  public:
-  Result<std::vector<StoredKey>> LoadKeys() override;
-  Status AddKey(const StoredKey& key) override;
+  explicit LibsecretStore(std::chrono::milliseconds answer_time = kSecretServiceAnswerTime);
+  ~LibsecretStore() override;
+  LibsecretStore(const LibsecretStore&) = delete;
+  LibsecretStore& operator=(const LibsecretStore&) = delete;
+
+  void LoadKeys(const Cancellation& cancellation, KeysDone done) override;
+  void AddKey(const StoredKey& key, const Cancellation& cancellation, StatusDone done) override;
+
+  // What the store shares with its calls under way, which may outlive it.
+  struct State;
+
+ private:
+  std::shared_ptr<State> state_;
 };
 
 }  // namespace pelterra::items

@@ -2,6 +2,7 @@
 // session with its own unlocked gnome-keyring.
 #include "items/libsecret_store.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 
 #include "items/item_file.h"
 #include "items/password_vault.h"
+#include "tests/support/items_now.h"
 #include "tests/support/memory_secret_store.h"
 #include "tests/support/temp_folder.h"
 
@@ -18,6 +20,15 @@ extern char** environ;
 
 namespace pelterra::items {
 namespace {
+
+using test_support::LoadKeysNow;
+using test_support::ReadItemNow;
+using test_support::WriteItemNow;
+
+// The store answers from the main loop: the tests run it while they wait.
+void RunMainLoop() {
+  if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
+}
 
 InfoItem ItemWithPassword(std::string password) {
   InfoItem item;
@@ -34,9 +45,9 @@ std::string UniqueText(const char* stem) {
 TEST(LibsecretStoreKeyringTest, KeepsAddedKeys) {
   LibsecretStore store;
   const StoredKey key{UniqueText("zz-test-key"), "not a usable key"};
-  const Status added = store.AddKey(key);
+  const Status added = test_support::AddKeyNow(store, key, RunMainLoop);
   ASSERT_TRUE(added) << added.error().message;
-  const auto keys = store.LoadKeys();
+  const auto keys = LoadKeysNow(store, RunMainLoop);
   ASSERT_TRUE(keys) << keys.error().message;
   EXPECT_NE(std::find(keys->begin(), keys->end(), key), keys->end());
   EXPECT_TRUE(std::is_sorted(keys->begin(), keys->end(),
@@ -47,13 +58,14 @@ TEST(LibsecretStoreKeyringTest, PasswordGoesToTheFileOnlyProtected) {
   test_support::TempFolder folder;
   LibsecretStore store;
   const std::string password = UniqueText("pw");
-  const Status written = WriteItemFile(folder.path(), "Shop", ItemWithPassword(password), store);
+  const Status written =
+      WriteItemNow(folder.path(), "Shop", ItemWithPassword(password), store, {}, RunMainLoop);
   ASSERT_TRUE(written) << written.error().message;
 
   const std::string file = folder.Read("Shop.txt");
   EXPECT_EQ(file.find(password), std::string::npos);
   EXPECT_NE(file.find(kProtectedMark), std::string::npos);
-  const auto read = ReadItemFile(folder.path(), "Shop", store);
+  const auto read = ReadItemNow(folder.path(), "Shop", store, RunMainLoop);
   ASSERT_TRUE(read);
   EXPECT_FALSE(read->password_error);
   EXPECT_EQ(read->fields[Field::Password], password);
@@ -63,7 +75,7 @@ TEST(LibsecretStoreKeyringTest, PlainPasswordReadsAsItselfAndForeignOneAsAbsent)
   test_support::TempFolder folder;
   LibsecretStore store;
   test_support::MemorySecretStore other_user;
-  const std::string foreign = *ProtectPassword("their secret", other_user);
+  const std::string foreign = *test_support::ProtectNow("their secret", other_user);
   std::string plain_file;
   std::string foreign_file;
   for (int k = 1; k <= kFieldCount; ++k) {
@@ -73,11 +85,11 @@ TEST(LibsecretStoreKeyringTest, PlainPasswordReadsAsItselfAndForeignOneAsAbsent)
   folder.Write("plain.txt", plain_file);
   folder.Write("foreign.txt", foreign_file);
 
-  const ItemRead plain = *ReadItemFile(folder.path(), "plain", store);
+  const ItemRead plain = *ReadItemNow(folder.path(), "plain", store, RunMainLoop);
   EXPECT_EQ(plain.fields[Field::Password], "plain pass");
   EXPECT_FALSE(plain.password_error);
 
-  const ItemRead other = *ReadItemFile(folder.path(), "foreign", store);
+  const ItemRead other = *ReadItemNow(folder.path(), "foreign", store, RunMainLoop);
   ASSERT_TRUE(other.password_error);
   EXPECT_EQ(other.password_error->kind, ErrorKind::kUndecryptable);
   EXPECT_FALSE(other.fields[Field::Password].has_value());
@@ -125,7 +137,8 @@ TEST(LibsecretStoreKeyringTest, WithoutSecretServiceNothingIsWrittenInTheClear) 
   EXPECT_EQ(RunProbe(folder.path().string(), password, /*without_bus=*/false), 0);
   EXPECT_EQ(folder.Read("Shop.txt").find(password), std::string::npos);
   LibsecretStore store;
-  EXPECT_EQ(ReadItemFile(folder.path(), "Shop", store)->fields[Field::Password], password);
+  EXPECT_EQ(ReadItemNow(folder.path(), "Shop", store, RunMainLoop)->fields[Field::Password],
+            password);
 }
 
 }  // namespace

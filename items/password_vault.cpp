@@ -52,77 +52,95 @@ std::string RandomKeyId() {
   return hex;
 }
 
+// The first usable key, in id order, or nothing.
+std::optional<Bytes> FirstUsableKey(const std::vector<StoredKey>& keys) {
+  for (const StoredKey& key : keys) {
+    if (auto bytes = KeyBytes(key)) return bytes;
+  }
+  return std::nullopt;
+}
+
+using KeyDone = std::function<void(Result<Bytes>)>;
+
 // The key that encrypts: the first usable one, in id order, creating one when there is none.
-Result<Bytes> EncryptionKey(SecretStore& store) {
-  auto keys = store.LoadKeys();
-  if (!keys) return keys.error();
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    for (const StoredKey& key : *keys) {
-      if (auto bytes = KeyBytes(key)) return std::move(*bytes);
-    }
-    if (attempt > 0) break;
+void EncryptionKey(SecretStore& store, const Cancellation& cancellation, KeyDone done) {
+  store.LoadKeys(cancellation, [&store, cancellation,
+                                done = std::move(done)](Result<std::vector<StoredKey>> keys) {
+    if (!keys) return done(keys.error());
+    if (auto usable = FirstUsableKey(*keys)) return done(std::move(*usable));
     Bytes fresh(crypto_secretbox_KEYBYTES);
     randombytes_buf(fresh.data(), fresh.size());
-    const Status added = store.AddKey({RandomKeyId(), ToBase64(fresh)});
+    const StoredKey key{RandomKeyId(), ToBase64(fresh)};
     sodium_memzero(fresh.data(), fresh.size());
-    if (!added) return added.error();
-    // Read back rather than use the new key directly: another program may have added its own
-    // at the same time, and both must settle on the same one.
-    keys = store.LoadKeys();
-    if (!keys) return keys.error();
-  }
-  return Error{ErrorKind::kNoSecretStore, "the secret store holds no usable key"};
+    store.AddKey(key, cancellation, [&store, cancellation, done](Status added) {
+      if (!added) return done(added.error());
+      // Read back rather than use the new key directly: another program may have added its own
+      // at the same time, and both must settle on the same one.
+      store.LoadKeys(cancellation, [done](Result<std::vector<StoredKey>> keys) {
+        if (!keys) return done(keys.error());
+        if (auto usable = FirstUsableKey(*keys)) return done(std::move(*usable));
+        done(Error{ErrorKind::kNoSecretStore, "the secret store holds no usable key"});
+      });
+    });
+  });
 }
 
 }  // namespace
 
 bool IsProtected(std::string_view stored) { return stored.starts_with(kProtectedMark); }
 
-Result<std::string> ProtectPassword(std::string_view plain, SecretStore& store) {
-  if (plain.empty()) return std::string();
+void ProtectPassword(std::string plain, SecretStore& store, const Cancellation& cancellation,
+                     TextDone done) {
+  if (plain.empty()) return done(std::string());
   if (!SodiumReady()) {
-    return Error{ErrorKind::kNoSecretStore, "the encryption library could not start"};
+    return done(Error{ErrorKind::kNoSecretStore, "the encryption library could not start"});
   }
-  auto key = EncryptionKey(store);
-  if (!key) return key.error();
-
-  Bytes sealed(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size());
-  unsigned char* nonce = sealed.data();
-  randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
-  crypto_secretbox_easy(sealed.data() + crypto_secretbox_NONCEBYTES,
-                        reinterpret_cast<const unsigned char*>(plain.data()), plain.size(), nonce,
-                        key->data());
-  sodium_memzero(key->data(), key->size());
-  return std::string(kProtectedMark) + ToBase64(sealed);
+  EncryptionKey(
+      store, cancellation,
+      [plain = std::move(plain), done = std::move(done)](Result<Bytes> key) mutable {
+        if (!key) return done(key.error());
+        Bytes sealed(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size());
+        unsigned char* nonce = sealed.data();
+        randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
+        crypto_secretbox_easy(sealed.data() + crypto_secretbox_NONCEBYTES,
+                              reinterpret_cast<const unsigned char*>(plain.data()), plain.size(),
+                              nonce, key->data());
+        sodium_memzero(key->data(), key->size());
+        sodium_memzero(plain.data(), plain.size());
+        done(std::string(kProtectedMark) + ToBase64(sealed));
+      });
 }
 
-Result<std::string> UnprotectPassword(std::string_view stored, SecretStore& store) {
-  if (!IsProtected(stored)) return std::string(stored);
+void UnprotectPassword(std::string stored, SecretStore& store, const Cancellation& cancellation,
+                       TextDone done) {
+  if (!IsProtected(stored)) return done(std::move(stored));
   const Error undecryptable{ErrorKind::kUndecryptable, "no key in the secret store opens it"};
-  if (!SodiumReady()) return undecryptable;
-  const auto sealed = FromBase64(stored.substr(kProtectedMark.size()));
+  if (!SodiumReady()) return done(undecryptable);
+  auto sealed = FromBase64(std::string_view(stored).substr(kProtectedMark.size()));
   if (!sealed || sealed->size() < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) {
-    return undecryptable;
+    return done(undecryptable);
   }
-  const auto keys = store.LoadKeys();
-  if (!keys) return keys.error();
-  const unsigned char* nonce = sealed->data();
-  const unsigned char* box = nonce + crypto_secretbox_NONCEBYTES;
-  const std::size_t box_size = sealed->size() - crypto_secretbox_NONCEBYTES;
-  Bytes plain(box_size - crypto_secretbox_MACBYTES);
-  for (const StoredKey& key : *keys) {
-    auto bytes = KeyBytes(key);
-    if (!bytes) continue;
-    const bool opened =
-        crypto_secretbox_open_easy(plain.data(), box, box_size, nonce, bytes->data()) == 0;
-    sodium_memzero(bytes->data(), bytes->size());
-    if (opened) {
-      std::string password(plain.begin(), plain.end());
-      sodium_memzero(plain.data(), plain.size());
-      return password;
+  store.LoadKeys(cancellation, [sealed = std::move(*sealed), undecryptable,
+                                done = std::move(done)](Result<std::vector<StoredKey>> keys) {
+    if (!keys) return done(keys.error());
+    const unsigned char* nonce = sealed.data();
+    const unsigned char* box = nonce + crypto_secretbox_NONCEBYTES;
+    const std::size_t box_size = sealed.size() - crypto_secretbox_NONCEBYTES;
+    Bytes plain(box_size - crypto_secretbox_MACBYTES);
+    for (const StoredKey& key : *keys) {
+      auto bytes = KeyBytes(key);
+      if (!bytes) continue;
+      const bool opened =
+          crypto_secretbox_open_easy(plain.data(), box, box_size, nonce, bytes->data()) == 0;
+      sodium_memzero(bytes->data(), bytes->size());
+      if (opened) {
+        std::string password(plain.begin(), plain.end());
+        sodium_memzero(plain.data(), plain.size());
+        return done(std::move(password));
+      }
     }
-  }
-  return undecryptable;
+    done(undecryptable);
+  });
 }
 
 }  // namespace pelterra::items

@@ -14,6 +14,7 @@
 // files hold it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -27,15 +28,20 @@ inline constexpr std::string_view kProtectedMark = "\xEF\xB7\x90secretbox1:";
 
 bool IsProtected(std::string_view stored);
 
+using TextDone = std::function<void(Result<std::string>)>;
+
 // The protected form of `plain`. An empty password is stored as the empty text and needs no
 // store. Creates the key on first need. Fails with the store's error, without writing the
-// password anywhere, when the store cannot serve.
-Result<std::string> ProtectPassword(std::string_view plain, SecretStore& store);
+// password anywhere, when the store cannot serve. Completes as the store does (secret_store.h):
+// before returning when no store is needed.
+void ProtectPassword(std::string plain, SecretStore& store, const Cancellation& cancellation,
+                     TextDone done);
 
-// The plain password for a stored value: the value itself when it is not protected, else its
-// decryption. A kUndecryptable error when no stored key opens it (another user's, or a lost
-// key), the store's error when the store cannot serve. Never yields bytes of a failed
-// decryption.
-Result<std::string> UnprotectPassword(std::string_view stored, SecretStore& store);
+// The plain password for a stored value: the value itself when it is not protected (no store is
+// needed then), else its decryption. A kUndecryptable error when no stored key opens it (another
+// user's, or a lost key), the store's error when the store cannot serve. Never yields bytes of a
+// failed decryption. Completes as ProtectPassword does.
+void UnprotectPassword(std::string stored, SecretStore& store, const Cancellation& cancellation,
+                       TextDone done);
 
 }  // namespace pelterra::items

@@ -12,6 +12,17 @@ Result<std::vector<std::string>> ReadAddedLinks(const std::filesystem::path& fol
   return text::SplitLines(text::DecodeFileText(*bytes));
 }
 
+Status ReadAddedLinks(const std::filesystem::path& folder,
+                      std::shared_ptr<text::SharedLines>& links) {
+  auto bytes = text::ReadWholeFile(folder / kAddedLinksFileName);
+  if (!bytes) return bytes.error();
+  std::string file_text = text::DecodeOwnFileText(std::move(*bytes));
+  if (!links || !links->AddLinesAfter(file_text)) {
+    links = std::make_shared<text::SharedLines>(std::move(file_text));
+  }
+  return {};
+}
+
 Status AppendAddedLinks(const std::filesystem::path& folder, std::string_view typed_text) {
   // The text box separates lines with LF; text pasted into it may bring CR LF or a lone CR.
   std::string bytes = text::WithCrLfLineBreaks(typed_text) + "\r\n";

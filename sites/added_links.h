@@ -3,11 +3,13 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/result.h"
+#include "text/shared_lines.h"
 
 namespace pelterra::sites {
 
@@ -15,6 +17,13 @@ inline constexpr char kAddedLinksFileName[] = "addedlinks.txt";
 
 // The file's lines, in file order and unchanged, or the error when it cannot be read.
 Result<std::vector<std::string>> ReadAddedLinks(const std::filesystem::path& folder);
+
+// Reads the file's lines into `links`, the lines read last time (or null). When the file only
+// grew since, as it does when links are appended, `links` keeps its lines, sharing their text
+// with whoever holds them, and gains the new ones; otherwise it is replaced by a store of its
+// own. An error when the file cannot be read; `links` is left as it was then.
+Status ReadAddedLinks(const std::filesystem::path& folder,
+                      std::shared_ptr<text::SharedLines>& links);
 
 // Appends the text that the user typed, followed by CR LF, creating the file, and its folder
 // with any missing folder above it, when they do not exist. Every line break in the text is

@@ -202,5 +202,35 @@ TEST(AddedLinksTest, TwoProgramsAppendingAtOnceKeepEveryLinkWhole) {
   EXPECT_EQ(links->size(), 2u * kAppends * 4) << "no link is torn in two";
 }
 
+// Each closing of the Add Links dialog reads the file again: links read before keep their one
+// copy while the file only grows, and a file changed otherwise is read afresh.
+TEST(AddedLinksTest, ReadingAGrownFileAgainSharesTheLinksReadBefore) {
+  test_support::TempFolder folder;
+  folder.Write("addedlinks.txt", "http://a.example/\r\n");
+  std::shared_ptr<text::SharedLines> links;
+  ASSERT_TRUE(ReadAddedLinks(folder.path(), links));
+  const std::shared_ptr<text::SharedLines> first_read = links;
+  const char* first_link = (*links)[0].data();
+
+  ASSERT_TRUE(AppendAddedLinks(folder.path(), "http://b.example/"));
+  ASSERT_TRUE(ReadAddedLinks(folder.path(), links));
+  EXPECT_EQ(links, first_read);
+  ASSERT_EQ(links->size(), 2u);
+  EXPECT_EQ((*links)[0].data(), first_link);
+  EXPECT_EQ((*links)[1], "http://b.example/");
+
+  folder.Write("addedlinks.txt", "http://edited.example/\r\n");
+  ASSERT_TRUE(ReadAddedLinks(folder.path(), links));
+  EXPECT_NE(links, first_read);
+  ASSERT_EQ(links->size(), 1u);
+  EXPECT_EQ((*links)[0], "http://edited.example/");
+  EXPECT_EQ(first_read->size(), 2u);
+
+  std::filesystem::remove(folder.path() / "addedlinks.txt");
+  const auto kept = links;
+  EXPECT_FALSE(ReadAddedLinks(folder.path(), links));
+  EXPECT_EQ(links, kept);
+}
+
 }  // namespace
 }  // namespace pelterra::sites

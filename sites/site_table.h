@@ -2,25 +2,42 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "text/shared_lines.h"
+#include "text/text_list.h"
 
 namespace pelterra::sites {
 
-// Entries are numbered from 1. The table grows as needed and only ever grows, apart from a
-// directory load, which replaces everything.
+// Entries are numbered from 1. The table only ever grows, apart from a directory load, which
+// replaces everything. The added links are appended again after every closing of the Add Links
+// dialog; each appending shares the text of the lines it repeats, so that it costs no memory per
+// link.
 class SiteTable {
  public:
-  std::int32_t SiteCount() const { return static_cast<std::int32_t>(entries_.size()); }
-  // Entry `i`, 1 <= i <= SiteCount().
-  const std::string& Entry(std::int32_t i) const { return entries_.at(i - 1); }
-  const std::vector<std::string>& Entries() const { return entries_; }
+  // The most entries a table holds: SiteCount is a 32-bit count.
+  static constexpr std::int32_t kMaxEntries = INT32_MAX;
 
-  void ReplaceAll(std::vector<std::string> entries) { entries_ = std::move(entries); }
-  void Append(std::string entry) { entries_.push_back(std::move(entry)); }
+  std::int32_t SiteCount() const { return static_cast<std::int32_t>(entries_.size()); }
+  // Entry `i`, 1 <= i <= SiteCount(); valid until the table next changes.
+  std::string_view Entry(std::int32_t i) const { return entries_[static_cast<std::size_t>(i - 1)]; }
+
+  void ReplaceAll(std::vector<std::string> entries);
+  void Append(std::string entry);
+  // Appends every line that `lines` holds now. False, and nothing appended, when the table would
+  // hold more than kMaxEntries.
+  bool AppendLines(std::shared_ptr<const text::SharedLines> lines);
+
+  // The number of the first entry, in table order, that contains `text` as a contiguous run of
+  // bytes (exact letter case, no trimming), or 0 when none does. Empty text is contained in every
+  // non-empty entry; an empty entry contains nothing.
+  std::int32_t FirstContaining(std::string_view text) const;
 
  private:
-  std::vector<std::string> entries_;
+  text::TextList entries_;
 };
 
 }  // namespace pelterra::sites

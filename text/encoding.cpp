@@ -66,6 +66,10 @@ void AppendUtf8(std::string& out, char32_t code_point) {
 
 bool IsValidUtf8(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size();) {
+    if (static_cast<std::uint8_t>(bytes[i]) < 0x80) {  // ASCII, most of every file: no decoding
+      ++i;
+      continue;
+    }
     const auto next = NextUtf8Char(bytes.substr(i));
     if (!next) return false;
     i += next->length;
@@ -108,6 +112,10 @@ std::optional<std::string> Utf8ToWindows1252(std::string_view utf8) {
 
 std::string DecodeFileText(std::string_view bytes) {
   return IsValidUtf8(bytes) ? std::string(bytes) : Windows1252ToUtf8(bytes);
+}
+
+std::string DecodeOwnFileText(std::string bytes) {
+  return IsValidUtf8(bytes) ? std::move(bytes) : Windows1252ToUtf8(bytes);
 }
 
 }  // namespace pelterra::text

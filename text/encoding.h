@@ -35,5 +35,7 @@ std::optional<std::string> Utf8ToWindows1252(std::string_view utf8);
 // The file's text as UTF-8: unchanged when it is valid UTF-8, converted from Windows-1252
 // otherwise.
 std::string DecodeFileText(std::string_view bytes);
+// DecodeFileText for bytes that the caller hands over: UTF-8 text keeps them without a copy.
+std::string DecodeOwnFileText(std::string bytes);
 
 }  // namespace pelterra::text

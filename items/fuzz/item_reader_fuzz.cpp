@@ -8,6 +8,7 @@
 #include "items/item_file.h"
 #include "items/password_vault.h"
 #include "items/value_codec.h"
+#include "tests/support/items_now.h"
 #include "tests/support/memory_secret_store.h"
 
 namespace {
@@ -30,10 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (Field field : kFields) {
     if (!stored[field]) continue;
     if (field == Field::Password) {
-      const pelterra::Result<std::string> plain = UnprotectPassword(*stored[field], Store());
+      using pelterra::test_support::ProtectNow;
+      using pelterra::test_support::UnprotectNow;
+      const pelterra::Result<std::string> plain = UnprotectNow(*stored[field], Store());
       if (plain) {
-        const pelterra::Result<std::string> sealed = ProtectPassword(*plain, Store());
-        if (!sealed || !(UnprotectPassword(*sealed, Store()) == *plain)) std::abort();
+        const pelterra::Result<std::string> sealed = ProtectNow(*plain, Store());
+        if (!sealed || !(UnprotectNow(*sealed, Store()) == *plain)) std::abort();
       }
       continue;
     }

@@ -63,6 +63,26 @@ inline Gtk::Widget* FindByAccessibleName(Gtk::Widget& root, const std::string& n
   return nullptr;
 }
 
+// Presses and releases the first mouse button at (x, y) of `widget`'s own window, with the
+// `modifiers` keys held, as a click there reaches the widget. `widget` must be realized.
+inline void ClickAt(Gtk::Widget& widget, double x, double y, guint modifiers = 0) {
+  GdkEvent* event = gdk_event_new(GDK_BUTTON_PRESS);
+  event->button.window = GDK_WINDOW(g_object_ref(widget.get_window()->gobj()));
+  event->button.send_event = TRUE;
+  event->button.time = GDK_CURRENT_TIME;
+  event->button.x = x;
+  event->button.y = y;
+  event->button.state = modifiers;
+  event->button.button = GDK_BUTTON_PRIMARY;
+  gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(
+                                  gdk_window_get_display(event->button.window))));
+  gtk_widget_event(widget.gobj(), event);
+  event->type = GDK_BUTTON_RELEASE;
+  event->button.state |= GDK_BUTTON1_MASK;
+  gtk_widget_event(widget.gobj(), event);
+  gdk_event_free(event);
+}
+
 // Clicks the middle of `widget` with the real pointer (xdotool through the X server's test
 // extension), as a user would; `button` 1 is the left button, 8 and 9 the back and forward
 // buttons. False when the click could not be sent.

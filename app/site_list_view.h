@@ -1,0 +1,103 @@
+// List1 on the screen. Only the rows in sight are drawn, read from the SiteList as they are
+// drawn, so that a list of a million entries shows, scrolls and rebuilds as fast as one of ten:
+// the view holds no copy of the entries and does nothing per entry when they change.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include <gtkmm.h>
+
+#include "app/site_list.h"
+
+namespace pelterra::app {
+
+// The rows themselves: the control that takes the focus and carries the accessible name. It
+// behaves as a list box: a click, or the arrow, page, Home and End keys, select an entry; taking
+// the focus selects nothing, and nothing unselects the selected entry. Assistive technologies see
+// a one-column table whose cells are the entries, made as they ask for them.
+class SiteRows : public Gtk::DrawingArea {
+ public:
+  SiteRows(const SiteList& list, Glib::RefPtr<Gtk::Adjustment> horizontal,
+           Glib::RefPtr<Gtk::Adjustment> vertical);
+
+  // The list's entries changed.
+  void EntriesChanged();
+  // The program selected `position`: shows it selected and scrolls it into sight.
+  void ShowSelected(int position);
+  // The user chose `position`: it becomes the selected entry, shown in sight.
+  void ChooseRow(int position);
+
+  int RowCount() const { return list_.Count(); }
+  std::string_view RowText(int position) const { return list_.Text(position); }
+  std::optional<int> Selected() const { return list_.Selected(); }
+  // The entry drawn at height `y` of the rows' window, or nothing.
+  std::optional<int> RowAt(double y) const;
+  // Where the entry at `position` is drawn, in the rows' window (outside it when out of sight).
+  Gdk::Rectangle RowArea(int position) const;
+  // The size that the rows' content takes, for the scroll bars.
+  double ContentHeight() const { return static_cast<double>(RowCount()) * row_height_; }
+  double ContentWidth() const { return content_width_; }
+
+  // The user chose an entry (pointer, keyboard or assistive technology).
+  sigc::signal<void(int)>& signal_user_selected() { return user_selected_; }
+  // The content's size changed.
+  sigc::signal<void()>& signal_content_changed() { return content_changed_; }
+
+ protected:
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
+  bool on_button_press_event(GdkEventButton* event) override;
+  bool on_key_press_event(GdkEventKey* event) override;
+  bool on_scroll_event(GdkEventScroll* event) override;
+  bool on_focus_in_event(GdkEventFocus* event) override;
+  bool on_focus_out_event(GdkEventFocus* event) override;
+  void on_size_allocate(Gtk::Allocation& allocation) override;
+  void on_style_updated() override;
+
+ private:
+  void UpdateAdjustments();
+  void MeasureContent();
+  void ScrollIntoSight(int position);
+  // Tells assistive technologies when the selection differs from the one they were told of.
+  void SelectionShown();
+  // The text shown for an entry: entries are UTF-8 already, and anything else shows as "?".
+  static Glib::ustring DisplayText(std::string_view entry);
+
+  const SiteList& list_;
+  Glib::RefPtr<Gtk::Adjustment> horizontal_;
+  Glib::RefPtr<Gtk::Adjustment> vertical_;
+  Glib::RefPtr<Pango::Layout> layout_;
+  int row_height_ = 18;
+  double content_width_ = 0;
+  std::optional<int> pending_sight_;  // to bring into sight once the rows have a size
+  std::optional<int> shown_selection_;
+  sigc::signal<void(int)> user_selected_;
+  sigc::signal<void()> content_changed_;
+  sigc::connection widen_;
+};
+
+// The rows in a frame with their scroll bars, each shown when the content needs it.
+class SiteListView : public Gtk::Frame {
+ public:
+  explicit SiteListView(const SiteList& list);
+
+  SiteRows& rows() { return rows_; }
+
+ protected:
+  void on_size_allocate(Gtk::Allocation& allocation) override;
+
+ private:
+  void ShowNeededScrollBars(int width, int height);
+
+  Glib::RefPtr<Gtk::Adjustment> horizontal_;
+  Glib::RefPtr<Gtk::Adjustment> vertical_;
+  Gtk::Grid grid_;
+  SiteRows rows_;
+  Gtk::Scrollbar vertical_bar_;
+  Gtk::Scrollbar horizontal_bar_;
+  // What the frame takes around the grid, across and down.
+  int frame_width_ = 2;
+  int frame_height_ = 2;
+};
+
+}  // namespace pelterra::app
