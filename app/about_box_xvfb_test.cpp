@@ -11,6 +11,7 @@
 #include "app/text_contrast.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/gtk_test_support.h"
+#include "tests/support/real_input.h"
 #include "tests/support/recording_shell.h"
 
 namespace pelterra::app {

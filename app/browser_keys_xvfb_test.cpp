@@ -10,6 +10,7 @@
 #include "tests/support/gtk_test_support.h"
 #include "tests/support/http_server.h"
 #include "tests/support/memory_secret_store.h"
+#include "tests/support/real_input.h"
 #include "tests/support/recording_shell.h"
 #include "tests/support/temp_folder.h"
 
@@ -19,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using pelterra::test_support::ClickWithPointer;
 using pelterra::test_support::HttpResponse;
-using pelterra::test_support::PressKeysOnKeyboard;
+using pelterra::test_support::PressKey;
 using pelterra::test_support::RunUntil;
 
 // A blank page area for the pointer: clicks on it follow no link.
@@ -91,7 +92,7 @@ class BrowserKeysXvfbTest : public ::testing::Test {
   // Presses `keys` in the page, as the user does, and waits for the page at `address`.
   bool KeysLoad(const std::string& keys, const std::string& address) {
     completed_ = 0;
-    return PressKeysOnKeyboard(keys) && WaitForPage(address);
+    return PressKey(keys) && WaitForPage(address);
   }
 
   std::optional<std::string> Run(const std::string& script) {
@@ -169,7 +170,7 @@ TEST_F(BrowserKeysXvfbTest, EscapeStopsALoadAndOtherwiseGoesToThePage) {
   const std::string escape = server_.origin() + "/escape";
   ASSERT_TRUE(Load(escape));
   ASSERT_TRUE(ClickWithPointer(page()));
-  ASSERT_TRUE(PressKeysOnKeyboard("Escape"));
+  ASSERT_TRUE(PressKey("Escape"));
   EXPECT_TRUE(RunUntil([&] { return Run("return document.title;") == "page saw Escape"; }));
 
   // A page that does not answer: Escape ends its load, with no page of error.
@@ -180,7 +181,7 @@ TEST_F(BrowserKeysXvfbTest, EscapeStopsALoadAndOtherwiseGoesToThePage) {
   });
   browser().Navigate(server_.origin() + "/slow");
   ASSERT_TRUE(RunUntil([&] { return Requests("/slow") == 1; }));
-  ASSERT_TRUE(PressKeysOnKeyboard("Escape"));
+  ASSERT_TRUE(PressKey("Escape"));
   EXPECT_TRUE(RunUntil([&] { return ended > 0; }));
   EXPECT_EQ(browser().CurrentAddress(), escape);
   release_slow_page_ = true;

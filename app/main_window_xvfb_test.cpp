@@ -69,7 +69,7 @@ class Form1XvfbTest : public ::testing::Test {
     const Gdk::Rectangle area = list.RowArea(position);
     ASSERT_GE(area.get_y(), 0);
     ASSERT_LE(area.get_y() + area.get_height(), list.get_allocated_height());
-    pelterra::test_support::ClickAt(list, 10, area.get_y() + area.get_height() / 2.0, modifiers);
+    pelterra::test_support::SendClickAt(list, 10, area.get_y() + area.get_height() / 2.0, modifiers);
   }
 
   // The text of the notice bar under the menus, or nothing while it is hidden.

@@ -63,9 +63,10 @@ inline Gtk::Widget* FindByAccessibleName(Gtk::Widget& root, const std::string& n
   return nullptr;
 }
 
-// Presses and releases the first mouse button at (x, y) of `widget`'s own window, with the
-// `modifiers` keys held, as a click there reaches the widget. `widget` must be realized.
-inline void ClickAt(Gtk::Widget& widget, double x, double y, guint modifiers = 0) {
+// Sends `widget` a press and release of the first mouse button at (x, y) of its own window, with
+// the `modifiers` keys held, as a click there reaches it; the real pointer does not move (for
+// that, see real_input.h). `widget` must be realized.
+inline void SendClickAt(Gtk::Widget& widget, double x, double y, guint modifiers = 0) {
   GdkEvent* event = gdk_event_new(GDK_BUTTON_PRESS);
   event->button.window = GDK_WINDOW(g_object_ref(widget.get_window()->gobj()));
   event->button.send_event = TRUE;
@@ -81,28 +82,6 @@ inline void ClickAt(Gtk::Widget& widget, double x, double y, guint modifiers = 0
   event->button.state |= GDK_BUTTON1_MASK;
   gtk_widget_event(widget.gobj(), event);
   gdk_event_free(event);
-}
-
-// Clicks the middle of `widget` with the real pointer (xdotool through the X server's test
-// extension), as a user would; `button` 1 is the left button, 8 and 9 the back and forward
-// buttons. False when the click could not be sent.
-inline bool ClickWithPointer(Gtk::Widget& widget, int button = 1) {
-  Gtk::Widget* toplevel = widget.get_toplevel();
-  int x = 0, y = 0, left = 0, top = 0;
-  if (!widget.translate_coordinates(*toplevel, widget.get_allocated_width() / 2,
-                                    widget.get_allocated_height() / 2, x, y)) {
-    return false;
-  }
-  toplevel->get_window()->get_origin(left, top);
-  const std::string command = "xdotool mousemove " + std::to_string(left + x) + " " +
-                              std::to_string(top + y) + " click " + std::to_string(button);
-  return std::system(command.c_str()) == 0;
-}
-
-// Presses keys on the real keyboard (xdotool), as a user would: `keys` as xdotool names them,
-// "alt+Left" or "F5". They go to the window under the pointer, which has the keyboard focus.
-inline bool PressKeysOnKeyboard(const std::string& keys) {
-  return std::system(("xdotool key " + keys).c_str()) == 0;
 }
 
 }  // namespace pelterra::test_support

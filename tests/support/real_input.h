@@ -28,6 +28,13 @@ inline bool ClickAt(Gtk::Widget& widget, int x, int y, int button = 1) {
   return std::system(command.c_str()) == 0;
 }
 
+// Clicks the middle of `widget` with the real pointer; `button` 8 and 9 are the back and forward
+// buttons. False when the click could not be sent.
+inline bool ClickWithPointer(Gtk::Widget& widget, int button = 1) {
+  return ClickAt(widget, widget.get_allocated_width() / 2, widget.get_allocated_height() / 2,
+                 button);
+}
+
 // Types `text` on the real keyboard into whatever has the keyboard focus.
 inline bool TypeText(const std::string& text) {
   std::string quoted = "'";
@@ -36,7 +43,8 @@ inline bool TypeText(const std::string& text) {
   return std::system(("xdotool type --delay 40 " + quoted).c_str()) == 0;
 }
 
-// Presses and releases the real keyboard's key named `key` (an X key name: "End", "Return").
+// Presses and releases the real keyboard's keys named `key` as xdotool names them ("End",
+// "ctrl+End", "alt+Left"). They go to the window that has the keyboard focus.
 inline bool PressKey(const std::string& key) {
   return std::system(("xdotool key " + key).c_str()) == 0;
 }
