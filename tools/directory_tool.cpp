@@ -42,7 +42,10 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  std::freopen(nullptr, "rb", stdin);
+  if (std::freopen(nullptr, "rb", stdin) == nullptr) {
+    std::cerr << "pelterra-directory: cannot read the standard input\n";
+    return 1;
+  }
   const std::string input((std::istreambuf_iterator<char>(std::cin)),
                           std::istreambuf_iterator<char>());
   std::string output;
