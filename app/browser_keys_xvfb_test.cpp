@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <filesystem>
 
 #include "app/main_window.h"
 #include "tests/support/gtk_test_support.h"
 #include "tests/support/http_server.h"
 #include "tests/support/memory_secret_store.h"
+#include "tests/support/page_script.h"
+#include "tests/support/program_files.h"
 #include "tests/support/real_input.h"
 #include "tests/support/recording_shell.h"
 #include "tests/support/temp_folder.h"
@@ -17,7 +18,6 @@
 namespace pelterra::app {
 namespace {
 
-namespace fs = std::filesystem;
 using pelterra::test_support::ClickWithPointer;
 using pelterra::test_support::HttpResponse;
 using pelterra::test_support::PressKey;
@@ -37,9 +37,7 @@ class BrowserKeysXvfbTest : public ::testing::Test {
  protected:
   BrowserKeysXvfbTest() : server_([this](const std::string& target) { return Answer(target); }) {
     pelterra::test_support::InitGtk();
-    for (const char* file : {"aff.txt", "pelterrahelp.html", "pelterra.png"}) {
-      fs::copy_file(fs::path(PELTERRA_PROGRAM_DIR) / file, folder_.path() / file);
-    }
+    pelterra::test_support::CopyProgramFiles(PELTERRA_PROGRAM_DIR, folder_.path());
     form_ = std::make_unique<Form1>(state_, shell_, secret_store_,
                                     Places{folder_.path(), folder_.path(), true});
     form_->web_browser().signal_document_complete().connect([this] { ++completed_; });
@@ -96,14 +94,7 @@ class BrowserKeysXvfbTest : public ::testing::Test {
   }
 
   std::optional<std::string> Run(const std::string& script) {
-    std::optional<std::string> result;
-    bool done = false;
-    browser().CallScript(script, {}, [&](std::optional<std::string> value) {
-      result = std::move(value);
-      done = true;
-    });
-    RunUntil([&] { return done; });
-    return result;
+    return test_support::RunPageScript(browser(), script);
   }
 
   std::optional<std::string> FieldValue() {

@@ -17,6 +17,7 @@
 #include "tests/support/gtk_test_support.h"
 #include "tests/support/http_server.h"
 #include "tests/support/memory_secret_store.h"
+#include "tests/support/program_files.h"
 #include "tests/support/recording_shell.h"
 #include "tests/support/temp_folder.h"
 
@@ -36,9 +37,7 @@ class Form1XvfbTest : public ::testing::Test {
                                   "</body></html>"};
         }) {
     pelterra::test_support::InitGtk();
-    for (const char* file : {"aff.txt", "pelterrahelp.html", "pelterra.png"}) {
-      fs::copy_file(fs::path(PELTERRA_PROGRAM_DIR) / file, folder_.path() / file);
-    }
+    pelterra::test_support::CopyProgramFiles(PELTERRA_PROGRAM_DIR, folder_.path());
     folder_.Write("addedlinks.txt", server_.origin() + "/submit.html\r\n");
   }
 

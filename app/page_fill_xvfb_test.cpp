@@ -20,6 +20,7 @@
 #include "autofill/json_text.h"
 #include "tests/support/gtk_test_support.h"
 #include "tests/support/http_server.h"
+#include "tests/support/page_script.h"
 
 namespace pelterra::autofill {
 namespace {
@@ -99,14 +100,7 @@ class PageFillXvfbTest : public ::testing::Test {
   }
 
   std::optional<std::string> Evaluate(const std::string& function_body) {
-    bool finished = false;
-    std::optional<std::string> result;
-    browser_.CallScript(function_body, {}, [&](std::optional<std::string> r) {
-      result = std::move(r);
-      finished = true;
-    });
-    EXPECT_TRUE(RunUntil([&] { return finished; }));
-    return result;
+    return test_support::RunPageScript(browser_, function_body);
   }
 
   std::map<std::string, std::string> Fields() {

@@ -17,6 +17,7 @@
 #include "autofill/page_fill.h"
 #include "tests/support/gtk_test_support.h"
 #include "tests/support/http_server.h"
+#include "tests/support/page_script.h"
 #include "tests/support/real_input.h"
 #include "tests/support/recording_shell.h"
 
@@ -70,14 +71,7 @@ class PageFillerXvfbTest : public ::testing::Test {
   // Runs `function_body` in the program's private world, where the page's scripts cannot
   // colour what the test reads.
   std::optional<std::string> Evaluate(const std::string& function_body) {
-    bool finished = false;
-    std::optional<std::string> result;
-    browser_.CallScript(function_body, {}, [&](std::optional<std::string> r) {
-      result = std::move(r);
-      finished = true;
-    });
-    EXPECT_TRUE(RunUntil([&] { return finished; }));
-    return result;
+    return test_support::RunPageScript(browser_, function_body);
   }
 
   std::string Value(const std::string& selector) {

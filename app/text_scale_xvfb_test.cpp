@@ -15,6 +15,7 @@
 #include "sites/add_links_dialog.h"
 #include "tests/support/gtk_test_support.h"
 #include "tests/support/memory_secret_store.h"
+#include "tests/support/program_files.h"
 #include "tests/support/recording_shell.h"
 #include "tests/support/temp_folder.h"
 #include "ui/dialog_layout.h"
@@ -190,9 +191,7 @@ TEST_P(TextScaleXvfbTest, TheAddLinksDialogShowsItsWholeText) {
 
 TEST_P(TextScaleXvfbTest, TheMainWindowShowsItsWholeTextAndItsControlsTakeTwipsAtTheScale) {
   pelterra::test_support::TempFolder program;
-  for (const char* file : {"aff.txt", "pelterrahelp.html", "pelterra.png"}) {
-    fs::copy_file(fs::path(PELTERRA_PROGRAM_DIR) / file, program.path() / file);
-  }
+  pelterra::test_support::CopyProgramFiles(PELTERRA_PROGRAM_DIR, program.path());
   program.Write("addedlinks.txt", "http://127.0.0.1/a-link-of-the-user\r\n");
   Module1 state;
   RecordingShell shell;

@@ -21,6 +21,7 @@
 
 #include "tests/support/gtk_test_support.h"
 #include "tests/support/http_server.h"
+#include "tests/support/page_script.h"
 #include "tests/support/real_input.h"
 #include "tests/support/recording_shell.h"
 #include "tests/support/temp_folder.h"
@@ -118,14 +119,7 @@ class EmbeddedBrowserXvfbTest : public ::testing::Test {
 
   // Runs `script` in the page and waits for its result.
   std::optional<std::string> Run(const std::string& script) {
-    std::optional<std::string> result;
-    bool done = false;
-    browser_.CallScript(script, {}, [&](std::optional<std::string> value) {
-      result = std::move(value);
-      done = true;
-    });
-    RunUntil([&] { return done; });
-    return result;
+    return test_support::RunPageScript(browser_, script);
   }
 
   struct GtkReady {

@@ -29,6 +29,7 @@
 #include "tests/support/gtk_test_support.h"
 #include "tests/support/http_server.h"
 #include "tests/support/memory_secret_store.h"
+#include "tests/support/program_files.h"
 #include "tests/support/recording_shell.h"
 #include "tests/support/temp_folder.h"
 
@@ -207,9 +208,7 @@ int RunOneSize(int links, const fs::path& folder) {
 }
 
 fs::path MakeProgramFolder(const test_support::TempFolder& temp, int links) {
-  for (const char* file : {"aff.txt", "pelterrahelp.html", "pelterra.png"}) {
-    fs::copy_file(fs::path(PELTERRA_PROGRAM_DIR) / file, temp.path() / file);
-  }
+  test_support::CopyProgramFiles(PELTERRA_PROGRAM_DIR, temp.path());
   fs::create_directory(temp.path() / "Info");
   std::ofstream out(temp.path() / "addedlinks.txt", std::ios::binary);
   for (int i = 0; i < links; ++i) out << Link(i) << "\r\n";

@@ -27,12 +27,9 @@ namespace fs = std::filesystem;
 using pelterra::test_support::DialogDriver;
 using pelterra::test_support::Press;
 using pelterra::test_support::PressKey;
+using pelterra::test_support::ProcessPendingEvents;
 using pelterra::test_support::ReadItemNow;
 using pelterra::test_support::WriteItemNow;
-
-void ProcessPendingEvents() {
-  while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
-}
 
 class ItemsDialogXvfbTest : public ::testing::Test {
  protected:
@@ -582,14 +579,11 @@ TEST_F(ItemsDialogXvfbTest, ControlsCarryTheirCaptionsAndAccessibleNames) {
   auto dialog = Open();
   EXPECT_EQ(dialog->get_title(), "Items");
   EXPECT_EQ(dialog->List1().get_accessible()->get_name(), "Select An Item");
+  std::vector<Glib::ustring> captions;
   for (Gtk::Button* button : {&dialog->Command1(), &dialog->Command2(), &dialog->Command3(),
                               &dialog->Command4(), &dialog->Command5()}) {
     EXPECT_EQ(button->get_accessible()->get_name(), button->get_label());
-  }
-  std::vector<Glib::ustring> captions;
-  for (auto* b : {&dialog->Command1(), &dialog->Command2(), &dialog->Command3(),
-                  &dialog->Command4(), &dialog->Command5()}) {
-    captions.push_back(b->get_label());
+    captions.push_back(button->get_label());
   }
   EXPECT_EQ(captions, (std::vector<Glib::ustring>{"Add...", "Edit...", "Delete", "OK", "Cancel"}));
   EXPECT_TRUE(dialog->List1().is_focus());

@@ -28,6 +28,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test_support::DialogDriver;
 using test_support::Press;
+using test_support::ProcessPendingEvents;
 using test_support::RunFor;
 using test_support::RunUntil;
 
@@ -35,10 +36,6 @@ using test_support::RunUntil;
 constexpr auto kAnswerTime = 3s;
 // The test session's throwaway keyring password, as scripts/with-test-session.sh gives it.
 constexpr char kKeyringPassword[] = "test-session\n";
-
-void ProcessPendingEvents() {
-  while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
-}
 
 // The process that owns the Secret Service's bus name: the session's gnome-keyring-daemon.
 pid_t KeyringDaemon() {

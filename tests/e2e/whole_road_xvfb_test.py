@@ -199,11 +199,41 @@ def add_links(program, links):
              "the site list to end with the added links")
 
 
+def check_item_listed(program):
+    """Information > Detail...: the Items dialog lists the item; leaves it with Cancel."""
+    program.menu("Information", "Detail...")
+    items = program.dialog("Items")
+    item_list = find(items, Role.TABLE, "Select An Item")
+    wait_for(lambda: table_rows(item_list) == [ITEM["Title"]],
+             "the item to be listed after the restart")
+    click(find(items, Role.PUSH_BUTTON, "Cancel"))
+    program.wait_closed(Role.DIALOG, "Items")
+
+
 def exit_program(program):
     program.menu("File", "Exit")
     status = program.wait_exit()
     if status != 0:
         raise Failure(f"the program ended with status {status}")
+
+
+def report_failure(failure, log_path):
+    """Says which step failed, and how, with the end of the program's output."""
+    print(f"FAILED: {failure}", file=sys.stderr)
+    with open(log_path, errors="replace") as log:
+        print("The program's output:\n" + log.read()[-6000:], file=sys.stderr)
+
+
+def run_in_work_folder(run_road, subject, prefix, kept):
+    """Runs `run_road(subject, work)` in a fresh work folder, removed when the road passes and
+    kept (`kept` says what it holds) when it fails; returns the exit status."""
+    work = tempfile.mkdtemp(prefix=prefix)
+    passed = run_road(subject, work)
+    if passed:
+        shutil.rmtree(work, ignore_errors=True)
+    else:
+        print(f"{kept} are kept in {work}", file=sys.stderr)
+    return 0 if passed else 1
 
 
 def run(program_source, work):
@@ -249,13 +279,7 @@ def run(program_source, work):
                          "the site list to end with the links added before")
 
             with road.step("the item is still in the Items dialog; leave it with Cancel"):
-                program.menu("Information", "Detail...")
-                items = program.dialog("Items")
-                item_list = find(items, Role.TABLE, "Select An Item")
-                wait_for(lambda: table_rows(item_list) == [ITEM["Title"]],
-                         "the item to be listed after the restart")
-                click(find(items, Role.PUSH_BUTTON, "Cancel"))
-                program.wait_closed(Role.DIALOG, "Items")
+                check_item_listed(program)
 
             with road.step("no item is active after the restart: the form is not filled"):
                 load = open_form(program, pages, form_url)
@@ -264,9 +288,7 @@ def run(program_source, work):
             with road.step("exit again"):
                 exit_program(program)
         except Failure as failure:
-            print(f"FAILED: {failure}", file=sys.stderr)
-            with open(log_path, errors="replace") as log:
-                print("The program's output:\n" + log.read()[-6000:], file=sys.stderr)
+            report_failure(failure, log_path)
             return False
         finally:
             program.kill()
@@ -278,13 +300,8 @@ def main(argv):
     if len(argv) != 2:
         print(__doc__, file=sys.stderr)
         return 2
-    work = tempfile.mkdtemp(prefix="pelterra-e2e-")
-    passed = run(os.path.abspath(argv[1]), work)
-    if passed:
-        shutil.rmtree(work, ignore_errors=True)
-    else:
-        print(f"The program folder and log are kept in {work}", file=sys.stderr)
-    return 0 if passed else 1
+    return run_in_work_folder(run, os.path.abspath(argv[1]), "pelterra-e2e-",
+                              "The program folder and log")
 
 
 if __name__ == "__main__":

@@ -12,16 +12,15 @@ the unpacked root exactly as it was.
 
 import glob
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
-from pelterra_driver import Failure, Program, Role, click, find, table_rows, wait_for  # noqa: E402
-from whole_road_xvfb_test import (ITEM, Road, add_item, add_links, check_item_file,  # noqa: E402
-                                  exit_program)
+from pelterra_driver import Failure, Program, Role, find, table_rows, wait_for  # noqa: E402
+from whole_road_xvfb_test import (Road, add_item, add_links, check_item_file,  # noqa: E402
+                                  check_item_listed, exit_program, report_failure,
+                                  run_in_work_folder)
 
 LINK = "http://links.example/submit.html"
 
@@ -71,13 +70,7 @@ def run(deb, work):
             sites = find(program.main_window(), Role.TABLE, "Sites")
             wait_for(lambda: table_rows(sites)[-1:] == [LINK],
                      "the site list to end with the link added before")
-            program.menu("Information", "Detail...")
-            items = program.dialog("Items")
-            item_list = find(items, Role.TABLE, "Select An Item")
-            wait_for(lambda: table_rows(item_list) == [ITEM["Title"]],
-                     "the item to be listed after the restart")
-            click(find(items, Role.PUSH_BUTTON, "Cancel"))
-            program.wait_closed(Role.DIALOG, "Items")
+            check_item_listed(program)
             exit_program(program)
 
         with road.step("nothing was written where the program is installed"):
@@ -86,9 +79,7 @@ def run(deb, work):
             if changed:
                 raise Failure(f"the unpacked package changed: {changed}")
     except Failure as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        with open(log_path, errors="replace") as log:
-            print("The program's output:\n" + log.read()[-6000:], file=sys.stderr)
+        report_failure(failure, log_path)
         return False
     finally:
         program.kill()
@@ -104,13 +95,8 @@ def main(argv):
     if len(debs) != 1:
         print(f"FAILED: {argv[1]} holds {len(debs)} packages, not one", file=sys.stderr)
         return 1
-    work = tempfile.mkdtemp(prefix="pelterra-package-")
-    passed = run(os.path.abspath(debs[0]), work)
-    if passed:
-        shutil.rmtree(work, ignore_errors=True)
-    else:
-        print(f"The unpacked package, the data and the log are kept in {work}", file=sys.stderr)
-    return 0 if passed else 1
+    return run_in_work_folder(run, os.path.abspath(debs[0]), "pelterra-package-",
+                              "The unpacked package, the data and the log")
 
 
 if __name__ == "__main__":

@@ -32,13 +32,18 @@ inline void InitGtk() {
   (void)initialised;
 }
 
+// Handles every event that is waiting, without waiting for more.
+inline void ProcessPendingEvents() {
+  while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
+}
+
 // Runs the main loop until `done` holds or `timeout` passes; returns whether it held.
 inline bool RunUntil(const std::function<bool()>& done,
                      std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
-    while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
+    ProcessPendingEvents();
     if (done()) return true;
     g_usleep(2000);
   }
