@@ -75,7 +75,7 @@ class BrowserKeysXvfbTest : public ::testing::Test {
   }
 
   WebBrowser1& browser() { return form_->web_browser(); }
-  Gtk::Widget& page() { return browser().widget(); }
+  Gtk::Widget& page() { return browser().view(); }
 
   bool WaitForPage(const std::string& address) {
     return RunUntil([&] { return browser().CurrentAddress() == address && completed_ > 0; });

@@ -8,6 +8,7 @@
 #include "items/items_dialog.h"
 #include "sites/add_links_dialog.h"
 #include "sites/added_links.h"
+#include "sites/web_address.h"
 #include "ui/dialog_layout.h"
 
 namespace pelterra::app {
@@ -50,11 +51,10 @@ Form1::Form1(Module1& state, Shell& shell, items::SecretStore& secret_store, Pla
 
   add(vbox_);
   vbox_.pack_start(menu_bar_, Gtk::PACK_SHRINK);
-  vbox_.pack_start(notice_, Gtk::PACK_SHRINK);
+  vbox_.pack_start(notices_, Gtk::PACK_SHRINK);
   vbox_.pack_start(layout_, Gtk::PACK_EXPAND_WIDGET);
 
   vbox_.show_all();
-  notice_.hide();
   // The designed size is the inner area's, below the menu bar.
   int menu_minimum = 0, menu_natural = 0;
   menu_bar_.get_preferred_height(menu_minimum, menu_natural);
@@ -97,21 +97,6 @@ void Form1::BuildMenus() {
 }
 
 void Form1::BuildControls() {
-  notice_.set_message_type(Gtk::MESSAGE_WARNING);
-  notice_.set_show_close_button(true);
-  // GTK's own close button shows only an icon: give it a name to be found by.
-  if (auto* bar_box = dynamic_cast<Gtk::Container*>(notice_.get_action_area()->get_parent())) {
-    for (Gtk::Widget* child : bar_box->get_children()) {
-      if (auto* close = dynamic_cast<Gtk::Button*>(child)) {
-        close->get_accessible()->set_name("Close");
-      }
-    }
-  }
-  notice_label_.set_line_wrap(true);
-  notice_label_.set_xalign(0.0f);
-  dynamic_cast<Gtk::Container*>(notice_.get_content_area())->add(notice_label_);
-  notice_.signal_response().connect([this](int) { notice_.hide(); });
-
   list1_.rows().get_accessible()->set_name("Sites");
   ui::AddCss(list1_.rows(),
              "* { font-family: Verdana, \"DejaVu Sans\", sans-serif; font-size: 9pt; }");
@@ -120,7 +105,7 @@ void Form1::BuildControls() {
   ui::MakeCompact(command1_);
   ui::MakeCompact(command2_);
   progress_bar1_.get_accessible()->set_name("Page loading progress");
-  web_browser1_.widget().get_accessible()->set_name("Web page");
+  web_browser1_.view().get_accessible()->set_name("Web page");
 
   // Tab order as designed: browser, list, "Next", progress bar, "Add Links".
   for (const auto& [control, rect] : kDesignRects) {
@@ -139,8 +124,20 @@ void Form1::BuildControls() {
   web_browser1_.signal_progress_change().connect(
       sigc::mem_fun(*this, &Form1::WebBrowser1_ProgressChange));
   web_browser1_.signal_help_requested().connect([this] { handlers_.ShowHelpPage(); });
-  // DocumentComplete and the context menu's "Fill This Page" and "Undo Fill".
-  page_filler_ = autofill::ConnectPageFill(web_browser1_, state_.ActiveItem);
+  // DocumentComplete and the context menu's "Fill This Page" and "Undo Fill". A load's fill gives
+  // the password only to the list's sites.
+  page_filler_ = autofill::ConnectPageFill(
+      web_browser1_, state_.ActiveItem,
+      {[this](const std::string& address) { return handlers_.listed_sites().Contains(address); },
+       [this](const std::string& address) { ShowPasswordWithheld(address); }});
+  web_browser1_.signal_load_committed().connect([this] {
+    // The notices about the page went with it.
+    password_notice_shown_ = false;
+    notices_.Hide("password");
+  });
+  // The user filled the page, the password included.
+  web_browser1_.signal_fill_page().connect([this] { notices_.Hide("password"); });
+  handlers_.OnSiteRefused(sigc::mem_fun(*this, &Form1::ShowSiteRefused));
 }
 
 void Form1::Form_Load() {
@@ -171,18 +168,33 @@ void Form1::ShowNotice(const std::vector<std::filesystem::path>& unreadable_file
               joined(unwritable_folders) + ": items and added links cannot be saved until it can.";
   }
   if (notice.empty()) return;
-  notice_label_.set_text(notice);
-  notice_.show();
+  notices_.Show("files", notice);
 }
 
-std::string Form1::NoticeText() const {
-  return notice_.get_visible() ? notice_label_.get_text().raw() : std::string();
-}
+std::string Form1::NoticeText() const { return notices_.Text(); }
 
 void Form1::ShowOpenFailure(const std::string& address) {
-  notice_label_.set_text("The desktop could not open " + address +
-                         ". Check that a default web browser is set up.");
-  notice_.show();
+  notices_.Show("open", "The desktop could not open " + address +
+                            ". Check that a default web browser is set up.");
+}
+
+void Form1::ShowPasswordWithheld(const std::string& address) {
+  if (password_notice_shown_ || web_browser1_.CurrentAddress() != address) return;
+  password_notice_shown_ = true;
+  const std::string host = sites::HostOf(address);
+  notices_.Show("password",
+                "The password was not filled in because " + (host.empty() ? address : host) +
+                    " is not one of the list's sites.",
+                {{"Fill Password Here",
+                  [this, address] { page_filler_->FillPassword(state_.ActiveItem, address); }}},
+                Gtk::MESSAGE_INFO);
+}
+
+void Form1::ShowSiteRefused(std::string_view label, std::string_view address) {
+  notices_.Show("site", "\"" + std::string(label) + "\" opens nothing: its address " +
+                            std::string(address) +
+                            " is not a web address (http:// or https://) or a local file, and "
+                            "Pelterra opens no other kind.");
 }
 
 void Form1::Command1_Click() { handlers_.Command1_Click(); }

@@ -6,12 +6,14 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtkmm.h>
 
 #include "app/layout_pass.h"
 #include "app/main_window_handlers.h"
+#include "app/notice_bar.h"
 #include "app/places.h"
 #include "app/progress_model.h"
 #include "app/reporting_shell.h"
@@ -43,8 +45,9 @@ class Form1 : public Gtk::Window, private SiteList::View, private LayoutControls
   SiteList& site_list() { return site_list_; }
   Form1Handlers& handlers() { return handlers_; }
   const ProgressModel& progress() const { return progress_; }
-  // The text of the notice bar while it shows, or the empty text.
+  // The texts of the notice bar while it shows, one notice a line, or the empty text.
   std::string NoticeText() const;
+  NoticeBar& notices() { return notices_; }
 
   // Rebuilds the site list after the Add Links dialog closed.
   void RebuildSiteList();
@@ -55,6 +58,9 @@ class Form1 : public Gtk::Window, private SiteList::View, private LayoutControls
   void ShowNotice(const std::vector<std::filesystem::path>& unreadable_files,
                   const std::vector<std::filesystem::path>& unwritable_folders);
   void ShowOpenFailure(const std::string& address);
+  // A load's fill kept the password from the page at `address`, which is of no site of the list.
+  void ShowPasswordWithheld(const std::string& address);
+  void ShowSiteRefused(std::string_view label, std::string_view address);
 
   // Handlers of the window's own events.
   // The window opens its three dialogs modally and waits for them to close.
@@ -85,8 +91,7 @@ class Form1 : public Gtk::Window, private SiteList::View, private LayoutControls
 
   Gtk::Box vbox_{Gtk::ORIENTATION_VERTICAL};
   Gtk::MenuBar menu_bar_;
-  Gtk::InfoBar notice_;
-  Gtk::Label notice_label_;
+  NoticeBar notices_;
   Gtk::Layout layout_;
   WebBrowser1 web_browser1_;
   std::unique_ptr<autofill::PageFiller> page_filler_;
@@ -102,6 +107,8 @@ class Form1 : public Gtk::Window, private SiteList::View, private LayoutControls
   int last_layout_height_ = -1;
   sigc::connection pending_layout_;
   sigc::connection text_scale_changed_;
+  // The page that the password notice was shown for: once per page.
+  bool password_notice_shown_ = false;
 };
 
 }  // namespace pelterra::app

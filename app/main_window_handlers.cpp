@@ -22,6 +22,9 @@ std::vector<std::filesystem::path> Form1Handlers::Form_Load() {
   if (!sites::LoadSiteDirectory(places_.program_folder, state_.SiteUrls).ok()) {
     unreadable.push_back(places_.program_folder / sites::kDirectoryFileName);
   }
+  for (const std::string_view label : kBuiltInSiteLabels) {
+    listed_sites_.Add(ResolveSiteUrl(state_.SiteUrls, label));
+  }
   if (!LoadAddedLinks().ok()) {
     unreadable.push_back(places_.data_folder / sites::kAddedLinksFileName);
   }
@@ -38,9 +41,16 @@ void Form1Handlers::List1_Click() {
 }
 
 void Form1Handlers::OpenSelectedSite() {
-  const std::string address = ResolveSiteUrl(state_.SiteUrls, list_.SelectedText());
+  const std::string_view label = list_.SelectedText();
+  const std::string address = ResolveSiteUrl(state_.SiteUrls, label);
+  listed_sites_.Add(address);
   browser_.Stop();
   browser_.Navigate(address);
+  if (address.empty() && site_refused_) {
+    if (const std::string refused = RefusedSiteUrl(state_.SiteUrls, label); !refused.empty()) {
+      site_refused_(label, refused);
+    }
+  }
 }
 
 void Form1Handlers::Command1_Click() {
@@ -65,6 +75,7 @@ Status Form1Handlers::LoadAddedLinks() {
     added_links_ = std::make_shared<text::SharedLines>();
   }
   list_.AppendLines(added_links_);
+  listed_sites_.SetAddedLinks(added_links_);
   // A table that is full takes no more; its earlier copies of the links still open them.
   state_.SiteUrls.AppendLines(added_links_);
   return {};

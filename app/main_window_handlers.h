@@ -2,10 +2,13 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "app/browser.h"
+#include "app/listed_sites.h"
 #include "app/places.h"
 #include "app/shared_state.h"
 #include "app/site_list.h"
@@ -40,8 +43,15 @@ class Form1Handlers {
   // CurrentIndex as it was. An error when the added links could not be read.
   Status RebuildSiteList();
 
-  // Looks up the selected entry and sends the browser a Stop and a Navigate to its address.
+  // Looks up the selected entry and sends the browser a Stop and a Navigate to its address. An
+  // entry whose only address cannot be opened (a script line) navigates to nothing, and the
+  // handler set by OnSiteRefused hears of it.
   void OpenSelectedSite();
+  using SiteRefusedHandler = std::function<void(std::string_view label, std::string_view address)>;
+  void OnSiteRefused(SiteRefusedHandler handler) { site_refused_ = std::move(handler); }
+
+  // The sites of the list, kept up to date with the list.
+  ListedSites& listed_sites() { return listed_sites_; }
   // Appends each added link to the list and to the site table. An error when the file could
   // not be read; nothing is appended then.
   Status LoadAddedLinks();
@@ -53,6 +63,8 @@ class Form1Handlers {
   Places places_;
   // The added links as read last: the list and the table share their text.
   std::shared_ptr<text::SharedLines> added_links_;
+  ListedSites listed_sites_;
+  SiteRefusedHandler site_refused_;
 };
 
 }  // namespace pelterra::app

@@ -68,27 +68,15 @@ class Form1XvfbTest : public ::testing::Test {
     const Gdk::Rectangle area = list.RowArea(position);
     ASSERT_GE(area.get_y(), 0);
     ASSERT_LE(area.get_y() + area.get_height(), list.get_allocated_height());
-    pelterra::test_support::SendClickAt(list, 10, area.get_y() + area.get_height() / 2.0, modifiers);
+    pelterra::test_support::SendClickAt(list, 10, area.get_y() + area.get_height() / 2.0,
+                                        modifiers);
   }
 
   // The text of the notice bar under the menus, or nothing while it is hidden.
   std::optional<std::string> NoticeText() {
-    std::function<Gtk::InfoBar*(Gtk::Widget&)> find = [&](Gtk::Widget& widget) -> Gtk::InfoBar* {
-      if (auto* bar = dynamic_cast<Gtk::InfoBar*>(&widget)) return bar;
-      if (auto* container = dynamic_cast<Gtk::Container*>(&widget)) {
-        for (Gtk::Widget* child : container->get_children()) {
-          if (auto* bar = find(*child)) return bar;
-        }
-      }
-      return nullptr;
-    };
-    Gtk::InfoBar* bar = find(*form_);
-    if (!bar || !bar->is_visible()) return std::nullopt;
-    auto* content = dynamic_cast<Gtk::Container*>(bar->get_content_area());
-    for (Gtk::Widget* child : content->get_children()) {
-      if (auto* label = dynamic_cast<Gtk::Label*>(child)) return label->get_text().raw();
-    }
-    return std::string();
+    const std::string text = form_->NoticeText();
+    if (text.empty()) return std::nullopt;
+    return text;
   }
 
   bool WaitForPage(const std::string& address) {
@@ -332,9 +320,10 @@ TEST_F(Form1XvfbTest, AFailedOpenIsToldInTheNoticeBar) {
   FindMenuItem(*menu_bar, "mnuHelpWeb")->activate();
   EXPECT_EQ(form_->NoticeText(), failure_of_home_page);
 
-  auto* notice = dynamic_cast<Gtk::InfoBar*>(box->get_children()[1]);
-  ASSERT_NE(notice, nullptr);
-  notice->response(Gtk::RESPONSE_CLOSE);  // the notice's close button
+  auto* close = dynamic_cast<Gtk::Button*>(
+      pelterra::test_support::FindByAccessibleName(form_->notices(), "Close"));
+  ASSERT_NE(close, nullptr);
+  close->clicked();  // the notice's close button
   EXPECT_EQ(form_->NoticeText(), "");
   std::string told_while_open;
   {
@@ -411,7 +400,7 @@ TEST_F(Form1XvfbTest, ControlsLandWhereTheLayoutPassPutsThem) {
   auto* next = pelterra::test_support::FindByAccessibleName(*form_, "Next");
   auto* add_links = pelterra::test_support::FindByAccessibleName(*form_, "Add Links");
   ASSERT_TRUE(browser && list && progress && next && add_links);
-  Gtk::Widget* layout = browser->get_parent();
+  Gtk::Widget* layout = browser->get_parent()->get_parent();   // the page, its area, the layout
   Gtk::Widget* list_frame = list->get_parent()->get_parent();  // the rows, their bars, the frame
 
   // Pixel rectangles in the layout area, and what the table gives in twips.

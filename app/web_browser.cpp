@@ -6,8 +6,10 @@
 #include <optional>
 #include <string>
 
+#include "app/address_overlay.h"
 #include "app/page_template.h"
 #include "base/glib_ptr.h"
+#include "sites/web_address.h"
 
 // The program's pages, compiled in (app.gresource.xml).
 GResource* pelterra_app_get_resource();
@@ -171,6 +173,27 @@ WebKitWebContext* SharedContext() {
 struct WebBrowser1::Impl {
   GObjectPtr<WebKitWebView> view;
   Gtk::Widget* widget = nullptr;
+  Gtk::Overlay area;
+  AddressOverlay address;
+  // Between the start of a load and its commit the view's address is the one requested, not the
+  // page's on screen.
+  bool load_provisional = false;
+
+  // Shows the address and security of the page on screen.
+  void ShowPageAddress() {
+    const char* uri = webkit_web_view_get_uri(view.get());
+    if (uri == nullptr || *uri == '\0') return;
+    ConnectionSecurity security = ConnectionSecurity::kPlain;
+    GTlsCertificate* certificate = nullptr;
+    GTlsCertificateFlags errors = static_cast<GTlsCertificateFlags>(0);
+    if (g_str_has_prefix(uri, "file:")) {
+      security = ConnectionSecurity::kLocalFile;
+    } else if (g_str_has_prefix(uri, "https:") &&
+               webkit_web_view_get_tls_info(view.get(), &certificate, &errors)) {
+      security = errors == 0 ? ConnectionSecurity::kSecure : ConnectionSecurity::kException;
+    }
+    address.ShowPage(uri, security);
+  }
   GObjectPtr<GCancellable> cancellable{g_cancellable_new()};
   bool stop_pending = false;
   GObjectPtr<GSimpleAction> fill_page{g_simple_action_new("fill-page", nullptr)};
@@ -195,12 +218,18 @@ struct WebBrowser1::Impl {
 struct WebBrowser1Signals {
   static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
     auto* browser = static_cast<WebBrowser1*>(self);
+    if (event == WEBKIT_LOAD_STARTED) browser->impl_->load_provisional = true;
     if (event == WEBKIT_LOAD_COMMITTED) {
+      browser->impl_->load_provisional = false;
+      browser->impl_->ShowPageAddress();
       // The style belonged to the document that is gone.
       browser->impl_->SetPageStyle(nullptr);
       browser->load_committed_.emit();
     }
     if (event == WEBKIT_LOAD_FINISHED) {
+      // A load that never committed leaves the page that was on screen.
+      browser->impl_->load_provisional = false;
+      browser->impl_->ShowPageAddress();
       browser->progress_change_.emit(-1, 100);
       browser->document_complete_.emit();
     }
@@ -215,6 +244,26 @@ struct WebBrowser1Signals {
     const std::string page = ErrorPage(failing_uri, *reason, error->message);
     webkit_web_view_load_alternate_html(view, page.c_str(), failing_uri, failing_uri);
     return TRUE;
+  }
+
+  // The page's address changed without a new document (a fragment, the history API), or a load
+  // that did not commit ended: the address in sight follows the page on screen.
+  static void OnUriChanged(WebKitWebView*, GParamSpec*, gpointer self) {
+    WebBrowser1::Impl& impl = *static_cast<WebBrowser1*>(self)->impl_;
+    if (!impl.load_provisional) impl.ShowPageAddress();
+  }
+
+  static void OnMouseTargetChanged(WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer self) {
+    WebBrowser1::Impl& impl = *static_cast<WebBrowser1*>(self)->impl_;
+    const char* link = webkit_hit_test_result_context_is_link(hit)
+                           ? webkit_hit_test_result_get_link_uri(hit)
+                           : nullptr;
+    impl.address.ShowLink(link ? link : "");
+  }
+
+  static gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self) {
+    static_cast<WebBrowser1*>(self)->impl_->address.AvoidPointer(event->x, event->y);
+    return FALSE;
   }
 
   static void OnProgress(WebKitWebView* view, GParamSpec*, gpointer self) {
@@ -345,6 +394,10 @@ WebBrowser1::WebBrowser1(Shell& shell) : impl_(std::make_unique<Impl>()), shell_
   impl_->view.reset(
       WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new_with_context(SharedContext()))));
   impl_->widget = Glib::wrap(GTK_WIDGET(impl_->view.get()));
+  impl_->area.add(*impl_->widget);
+  impl_->area.add_overlay(impl_->address);
+  impl_->area.set_overlay_pass_through(impl_->address, true);
+  impl_->widget->show();
 
   // Hardware acceleration follows WebKit's own policy: on where the desktop supports it, off
   // where WEBKIT_DISABLE_COMPOSITING_MODE asks (the test session's Xvfb has no GPU).
@@ -352,6 +405,10 @@ WebBrowser1::WebBrowser1(Shell& shell) : impl_(std::make_unique<Impl>()), shell_
   GObject* view = G_OBJECT(impl_->view.get());
   g_signal_connect(view, "load-changed", G_CALLBACK(WebBrowser1Signals::OnLoadChanged), this);
   g_signal_connect(view, "load-failed", G_CALLBACK(WebBrowser1Signals::OnLoadFailed), this);
+  g_signal_connect(view, "notify::uri", G_CALLBACK(WebBrowser1Signals::OnUriChanged), this);
+  g_signal_connect(view, "mouse-target-changed",
+                   G_CALLBACK(WebBrowser1Signals::OnMouseTargetChanged), this);
+  g_signal_connect(view, "motion-notify-event", G_CALLBACK(WebBrowser1Signals::OnMotion), this);
   g_signal_connect(view, "notify::estimated-load-progress",
                    G_CALLBACK(WebBrowser1Signals::OnProgress), this);
   g_signal_connect(view, "create", G_CALLBACK(WebBrowser1Signals::OnCreate), this);
@@ -386,7 +443,7 @@ WebBrowser1::~WebBrowser1() {
 void WebBrowser1::Navigate(const std::string& address) {
   const bool stop_first = impl_->stop_pending;
   impl_->stop_pending = false;
-  if (address.empty()) return;
+  if (!sites::IsNavigableAddress(address)) return;
   if (stop_first) webkit_web_view_stop_loading(impl_->view.get());
   if (g_path_is_absolute(address.c_str())) {
     GCharPtr uri(g_filename_to_uri(address.c_str(), nullptr, nullptr));
@@ -398,7 +455,14 @@ void WebBrowser1::Navigate(const std::string& address) {
 
 void WebBrowser1::Stop() { impl_->stop_pending = true; }
 
-Gtk::Widget& WebBrowser1::widget() { return *impl_->widget; }
+Gtk::Widget& WebBrowser1::widget() { return impl_->area; }
+
+Gtk::Widget& WebBrowser1::view() { return *impl_->widget; }
+
+std::string WebBrowser1::AddressInSight() const {
+  if (!impl_->address.get_visible()) return {};
+  return impl_->address.get_accessible()->get_name();
+}
 
 std::string WebBrowser1::CurrentAddress() const {
   const char* uri = webkit_web_view_get_uri(impl_->view.get());

@@ -34,15 +34,22 @@ class WebBrowser1 : public Browser {
   WebBrowser1(const WebBrowser1&) = delete;
   WebBrowser1& operator=(const WebBrowser1&) = delete;
 
-  // An absolute file path loads that local file; any other non-empty text is loaded as a
-  // web address, as given. The empty address loads nothing.
+  // An absolute file path loads that local file; an http, https or file address is loaded as
+  // given. Anything else (the empty address, a script, data, an address without a scheme) loads
+  // nothing: a script address would run in the page on screen.
   void Navigate(const std::string& address) override;
   // Takes effect with the next navigation: a Stop never cancels a load that no later
   // navigation replaces.
   void Stop() override;
 
-  // The view, for placing it in a window.
+  // The browser area, for placing it in a window: the page, and over it the address in sight
+  // (the loaded page's host and how securely it was reached, or the address of the link under
+  // the pointer).
   Gtk::Widget& widget();
+  // The page's own view inside the browser area: what takes the focus and the page's keys.
+  Gtk::Widget& view();
+  // What the address in sight says, as its accessible name: it starts with the host.
+  std::string AddressInSight() const;
   // The address of the page shown, or the empty text.
   std::string CurrentAddress() const;
 

@@ -256,7 +256,7 @@ TEST(WebBrowserXvfbTest, HardwareAccelerationFollowsWebKitsDefault) {
 
   test_support::RecordingShell shell;
   WebBrowser1 browser(shell);
-  WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(browser.widget().gobj()));
+  WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(browser.view().gobj()));
   WebKitSettings* defaults = webkit_settings_new();
   const WebKitHardwareAccelerationPolicy policy =
       webkit_settings_get_hardware_acceleration_policy(settings);

@@ -1,5 +1,6 @@
 #include "autofill/fill_engine.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -16,7 +17,8 @@ bool IsCandidate(std::string_view tag_name) {
 
 }  // namespace
 
-FillOutcome FillDocument(Document* document, const items::InfoItem& active_item) {
+FillOutcome FillDocument(Document* document, const items::InfoItem& active_item,
+                         PasswordUse password) {
   FillOutcome outcome;
   if (document == nullptr) {
     outcome.stop = FillStop::kNoDocument;
@@ -46,8 +48,24 @@ FillOutcome FillDocument(Document* document, const items::InfoItem& active_item)
       return outcome;
     }
     const std::string upper_name = text::UpperCaseAscii(*name);
-    for (const FillRule& rule : FillRules) {
-      if (!rule.Matches(upper_name)) continue;
+    std::array<bool, kFillRuleCount> matches{};
+    const FillRule* last_match = nullptr;
+    for (std::size_t r = 0; r < kFillRuleCount; ++r) {
+      matches[r] = FillRules[r].Matches(upper_name);
+      if (matches[r]) last_match = &FillRules[r];
+    }
+    if (last_match == nullptr) continue;
+    const bool asks_for_password = last_match->slot == items::Field::Password;
+    if (password == PasswordUse::kWithhold && asks_for_password) {
+      ++outcome.withheld;
+      continue;
+    }
+    if (password == PasswordUse::kOnly && !asks_for_password) continue;
+    for (std::size_t r = 0; r < kFillRuleCount; ++r) {
+      const FillRule& rule = FillRules[r];
+      if (!matches[r]) continue;
+      if (password == PasswordUse::kWithhold && rule.slot == items::Field::Password) continue;
+      if (password == PasswordUse::kOnly && &rule != last_match) continue;
       if (!element->WriteValue(active_item[rule.slot])) {
         outcome.stop = FillStop::kWriteRefused;
         return outcome;

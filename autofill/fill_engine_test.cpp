@@ -90,6 +90,46 @@ TEST(FillEngineTest, EachFieldEndsWithTheSlotOfTheLastMatchingRule) {
   }
 }
 
+// Where the password may go: the fields that would end with it keep their value, or are the only
+// ones written; every other field ends as it always does, and the password never travels to a
+// field that a later rule overwrites.
+TEST(FillEngineTest, PasswordUseDecidesOnlyTheFieldsThatWouldEndWithThePassword) {
+  struct Case {
+    std::string name;
+    std::string withheld;  // the field's end value when the password is withheld
+    std::string only;      // ... when only the password is written
+  };
+  const std::vector<Case> cases = {
+      {"password", kUntouched, SlotText(Field::Password)},
+      {"confirm_password", kUntouched, SlotText(Field::Password)},
+      {"password_url", kUntouched, SlotText(Field::Password)},  // "URL" comes before "PASS"
+      {"passkey", SlotText(Field::Keywords), kUntouched},       // "KEY" comes after "PASS"
+      {"email", SlotText(Field::ContactEmail), kUntouched},
+      {"notes", kUntouched, kUntouched},
+  };
+  MemoryDocument withheld;
+  MemoryDocument only;
+  for (const Case& c : cases) {
+    withheld.Add(MemoryElement("INPUT", c.name, kUntouched));
+    only.Add(MemoryElement("INPUT", c.name, kUntouched));
+  }
+
+  const FillOutcome withheld_outcome =
+      FillDocument(&withheld, NamedSlots(), PasswordUse::kWithhold);
+  const FillOutcome only_outcome = FillDocument(&only, NamedSlots(), PasswordUse::kOnly);
+
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(withheld[i].value(), cases[i].withheld) << cases[i].name;
+    EXPECT_EQ(only[i].value(), cases[i].only) << cases[i].name;
+  }
+  EXPECT_EQ(withheld_outcome.withheld, 3u);
+  EXPECT_EQ(only_outcome.withheld, 0u);
+  EXPECT_EQ(only_outcome.writes, 3u);
+  for (const auto& [position, value] : withheld.writes()) {
+    EXPECT_NE(value, SlotText(Field::Password)) << "position " << position;
+  }
+}
+
 TEST(FillEngineTest, EveryMatchingRuleWritesInTableOrderWithNoEarlyExit) {
   MemoryDocument document;
   document.Add(MemoryElement("INPUT", "company_url"));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "autofill/json_text.h"
+#include "sites/web_address.h"
 
 GResource* pelterra_autofill_get_resource();
 
@@ -48,6 +49,7 @@ const std::string& UndoScript() {
 // ended at that write would.
 class CollectedPage : public Document {
  public:
+  // `fields`: the tag name and name of every element, flat, as the collect step reads them.
   explicit CollectedPage(std::vector<std::string> fields) : fields_(std::move(fields)) {
     elements_.reserve(fields_.size() / 2);
     for (std::size_t i = 0; i + 1 < fields_.size(); i += 2) elements_.emplace_back(this, i / 2);
@@ -107,25 +109,37 @@ void ReadWriteCounts(const std::string& text, PageFillReport& report) {
 }
 
 void RunFill(ScriptCall call_script, const std::string& token, const items::InfoItem& active_item,
+             PasswordRule password, bool extend_undo,
              std::function<void(const PageFillReport&)> done) {
-  ScriptDone collected = [call_script, token, item = active_item,
+  ScriptDone collected = [call_script, token, item = active_item, password = std::move(password),
+                          extend_undo,
                           done = std::move(done)](std::optional<std::string> result) mutable {
     PageFillReport report;
     std::optional<std::vector<std::string>> fields;
     if (result) fields = ParseJsonStringArray(*result);
-    if (!fields) {
+    if (!fields || fields->empty()) {
       report.outcome.stop = result ? FillStop::kNoElementCollection : FillStop::kNoDocument;
       if (done) done(report);
       return;
     }
+    // The collect step answers the document's address first, then its elements.
+    report.address = std::move(fields->front());
+    fields->erase(fields->begin());
     auto page = std::make_unique<CollectedPage>(std::move(*fields));
-    report.outcome = FillDocument(page.get(), item);
+    const std::optional<PasswordUse> password_use = password(report.address);
+    if (!password_use) {
+      if (done) done(report);
+      return;
+    }
+    report.outcome = FillDocument(page.get(), item, *password_use);
     if (report.outcome.writes == 0) {
       if (done) done(report);
       return;
     }
-    const std::map<std::string, std::string> args = {
-        {"token", token}, {"writes", page->WritesJson()}, {"values", page->ValuesJson()}};
+    const std::map<std::string, std::string> args = {{"token", token},
+                                                     {"writes", page->WritesJson()},
+                                                     {"values", page->ValuesJson()},
+                                                     {"extendUndo", extend_undo ? "1" : ""}};
     page.reset();
     call_script(WriteScript(), args,
                 [report, done = std::move(done)](std::optional<std::string> counts) mutable {
@@ -138,23 +152,58 @@ void RunFill(ScriptCall call_script, const std::string& token, const items::Info
 
 }  // namespace
 
-void FillPage(ScriptCall call_script, const items::InfoItem& active_item,
-              std::function<void(const PageFillReport&)> done) {
-  RunFill(std::move(call_script), NextToken(), active_item, std::move(done));
+PasswordRule PasswordEverywhere() {
+  return [](const std::string&) { return std::optional(PasswordUse::kWrite); };
 }
 
-PageFiller::PageFiller(ScriptCall call_script) : call_script_(std::move(call_script)) {}
+void FillPage(ScriptCall call_script, const items::InfoItem& active_item,
+              std::function<void(const PageFillReport&)> done, PasswordRule password) {
+  RunFill(std::move(call_script), NextToken(), active_item, std::move(password), false,
+          std::move(done));
+}
+
+PageFiller::PageFiller(ScriptCall call_script,
+                       std::function<bool(const std::string& page_address)> password_allowed)
+    : call_script_(std::move(call_script)), password_allowed_(std::move(password_allowed)) {}
 
 PageFiller::~PageFiller() = default;
 
 void PageFiller::Fill(const items::InfoItem& active_item,
                       std::function<void(const PageFillReport&)> done) {
-  last_run_ = NextToken();
+  PasswordRule password = PasswordEverywhere();
+  if (password_allowed_) {
+    password = [allowed = password_allowed_](const std::string& page_address) {
+      return std::optional(allowed(page_address) ? PasswordUse::kWrite : PasswordUse::kWithhold);
+    };
+  }
   SetUndoRun({});
-  RunFill(call_script_, last_run_, active_item,
-          [self = Handle(), run = last_run_, done = std::move(done)](const PageFillReport& report) {
+  Run(NextToken(), active_item, std::move(password), false, std::move(done));
+}
+
+void PageFiller::FillOnRequest(const items::InfoItem& active_item,
+                               std::function<void(const PageFillReport&)> done) {
+  SetUndoRun({});
+  Run(NextToken(), active_item, PasswordEverywhere(), false, std::move(done));
+}
+
+void PageFiller::FillPassword(const items::InfoItem& active_item, const std::string& page_address,
+                              std::function<void(const PageFillReport&)> done) {
+  const std::optional<std::string> allowed_site = sites::SiteOf(page_address);
+  PasswordRule password = [allowed_site](const std::string& address) {
+    const bool same_site = allowed_site && sites::SiteOf(address) == allowed_site;
+    return same_site ? std::optional(PasswordUse::kOnly) : std::nullopt;
+  };
+  Run(NextToken(), active_item, std::move(password), true, std::move(done));
+}
+
+void PageFiller::Run(std::string run, const items::InfoItem& active_item, PasswordRule password,
+                     bool extend_undo, std::function<void(const PageFillReport&)> done) {
+  last_run_ = run;
+  // A run that extends the undo keeps the token of the run it extends, if there is one.
+  RunFill(call_script_, run, active_item, std::move(password), extend_undo,
+          [self = Handle(), run, done = std::move(done)](const PageFillReport& report) {
             if (auto filler = self.lock(); filler && (*filler)->last_run_ == run) {
-              if (report.changed > 0) (*filler)->SetUndoRun(run);
+              if (report.changed > 0 && !(*filler)->CanUndo()) (*filler)->SetUndoRun(run);
             }
             if (done) done(report);
           });

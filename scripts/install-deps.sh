@@ -4,7 +4,7 @@
 set -eu
 
 run_packages="cmake ninja-build g++ pkg-config libgtkmm-3.0-dev libwebkit2gtk-4.1-dev
-  libsecret-1-dev libsodium-dev libgtest-dev libgmock-dev gnome-keyring fonts-liberation"
+  libsecret-1-dev libsodium-dev libsoup-3.0-dev libgtest-dev libgmock-dev gnome-keyring fonts-liberation"
 # cpack -G DEB: dpkg-shlibdeps computes the dependencies, file finds the programs.
 package_packages="$run_packages dpkg-dev file"
 # The package test checks it with lintian, appstreamcli and desktop-file-validate.

@@ -29,9 +29,15 @@ bool SiteTable::AppendLines(std::shared_ptr<const text::SharedLines> lines) {
 }
 
 std::int32_t SiteTable::FirstContaining(std::string_view text) const {
+  return FirstContaining(text, [](std::string_view) { return true; });
+}
+
+std::int32_t SiteTable::FirstContaining(
+    std::string_view text, const std::function<bool(std::string_view entry)>& accept) const {
   // A run that repeats lines an earlier run of the same store has already shown holds no first
   // match among them: the earlier copy would have matched first. Only the lines past what each
-  // store has shown from its first line on are looked at.
+  // store has shown from its first line on are looked at: `accept` took none of the earlier copies
+  // either.
   std::vector<std::pair<const text::SharedLines*, std::size_t>> looked_at;
   for (const text::TextList::Run& run : entries_.runs()) {
     std::size_t from = 0;
@@ -46,7 +52,8 @@ std::int32_t SiteTable::FirstContaining(std::string_view text) const {
       }
     }
     for (std::size_t i = from; i < run.count; ++i) {
-      if (Contains(entries_.TextOf(run, i), text)) {
+      const std::string_view entry = entries_.TextOf(run, i);
+      if (Contains(entry, text) && accept(entry)) {
         return static_cast<std::int32_t>(run.start + i + 1);
       }
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,6 +36,10 @@ class SiteTable {
   // bytes (exact letter case, no trimming), or 0 when none does. Empty text is contained in every
   // non-empty entry; an empty entry contains nothing.
   std::int32_t FirstContaining(std::string_view text) const;
+  // The same, among the entries that `accept` takes only; `accept` sees the entries that contain
+  // `text`, in table order, until it takes one.
+  std::int32_t FirstContaining(std::string_view text,
+                               const std::function<bool(std::string_view entry)>& accept) const;
 
  private:
   text::TextList entries_;

@@ -3,7 +3,8 @@
 // Runs as the body of a function in the fill's private script world, after fill_state.js.
 // Arguments, all strings: `token`, the run's name, which must be the one the collect step kept
 // its elements under; `writes`, JSON [position, value index, position, value index, ...] in the
-// order the engine wrote; `values`, JSON [text, ...], the values that `writes` points into.
+// order the engine wrote; `values`, JSON [text, ...], the values that `writes` points into;
+// `extendUndo`, non-empty when what this run changes joins what Undo Fill puts back already.
 //
 // Writes land on the very element objects the collect step read, through the native value setters
 // of this world (which the page cannot redefine). After the last write to an element, a bubbling
@@ -11,7 +12,8 @@
 // page refuses ends the run; no focus moves and nothing is submitted.
 //
 // Then marks every field written, and keeps, for Undo Fill, the value each field held before the
-// run wherever the run changed it; this replaces what an earlier run left to undo.
+// run wherever the run changed it; this replaces what an earlier run left to undo, unless the run
+// extends it: then a field changed by both keeps the value from before the earlier run.
 // Returns how many writes were made and how many fields were changed, as text: "writes changed".
 
 const run = globalThis.pelterraFillRun;
@@ -58,7 +60,16 @@ for (let i = 0; i + 1 < order.length; i += 2) {
 if (pending !== null) finish(written.length - 1);
 
 const state = fillState();
-state.undo = {token, fields: changed};
-state.edited = new WeakSet();
+if (extendUndo && state.undo !== null) {
+  const known = new Set(state.undo.fields.map(([field]) => field));
+  for (const entry of changed) {
+    if (!known.has(entry[0])) state.undo.fields.push(entry);
+  }
+  // What the user typed before this run is what Undo Fill puts back into these fields.
+  for (const field of written) state.edited.delete(field);
+} else {
+  state.undo = {token, fields: changed};
+  if (!extendUndo) state.edited = new WeakSet();
+}
 markFields(state, written);
 return `${writeCount} ${changed.length}`;

@@ -13,19 +13,31 @@
 
 namespace pelterra::test_support {
 
+// The xdotool command that moves the real pointer to `x`,`y` of `widget` (in the widget's own
+// pixels), or the empty text when the widget is not on screen.
+inline std::string PointerMoveTo(Gtk::Widget& widget, int x, int y) {
+  Gtk::Widget* toplevel = widget.get_toplevel();
+  int in_toplevel_x = 0, in_toplevel_y = 0, left = 0, top = 0;
+  if (!widget.translate_coordinates(*toplevel, x, y, in_toplevel_x, in_toplevel_y)) return {};
+  toplevel->get_window()->get_origin(left, top);
+  // No --sync: the server takes the move before what follows anyway, and a move to where the
+  // pointer already is would keep xdotool waiting for motion that never comes.
+  return "xdotool mousemove " + std::to_string(left + in_toplevel_x) + " " +
+         std::to_string(top + in_toplevel_y);
+}
+
 // Moves the real pointer to `x`,`y` of `widget` (in the widget's own pixels) and clicks `button`
 // (1: left, 3: right). False when the click could not be sent.
 inline bool ClickAt(Gtk::Widget& widget, int x, int y, int button = 1) {
-  Gtk::Widget* toplevel = widget.get_toplevel();
-  int in_toplevel_x = 0, in_toplevel_y = 0, left = 0, top = 0;
-  if (!widget.translate_coordinates(*toplevel, x, y, in_toplevel_x, in_toplevel_y)) return false;
-  toplevel->get_window()->get_origin(left, top);
-  // No --sync: the server takes the move before the click anyway, and a move to where the pointer
-  // already is would keep xdotool waiting for motion that never comes.
-  const std::string command = "xdotool mousemove " + std::to_string(left + in_toplevel_x) + " " +
-                              std::to_string(top + in_toplevel_y) + " click " +
-                              std::to_string(button);
-  return std::system(command.c_str()) == 0;
+  const std::string move = PointerMoveTo(widget, x, y);
+  if (move.empty()) return false;
+  return std::system((move + " click " + std::to_string(button)).c_str()) == 0;
+}
+
+// Moves the real pointer to `x`,`y` of `widget`, without a click.
+inline bool MovePointer(Gtk::Widget& widget, int x, int y) {
+  const std::string move = PointerMoveTo(widget, x, y);
+  return !move.empty() && std::system(move.c_str()) == 0;
 }
 
 // Clicks the middle of `widget` with the real pointer; `button` 8 and 9 are the back and forward

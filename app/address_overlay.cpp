@@ -1,0 +1,83 @@
+#include "app/address_overlay.h"
+
+#include "sites/web_address.h"
+#include "ui/dialog_layout.h"
+
+namespace pelterra::app {
+namespace {
+
+std::string SecurityText(ConnectionSecurity security) {
+  switch (security) {
+    case ConnectionSecurity::kSecure:
+      return "Secure connection";
+    case ConnectionSecurity::kException:
+      return "Certificate exception: not verified";
+    case ConnectionSecurity::kPlain:
+      return "Not secure";
+    case ConnectionSecurity::kLocalFile:
+      return "Local file";
+  }
+  return {};
+}
+
+}  // namespace
+
+AddressOverlay::AddressOverlay() {
+  set_halign(Gtk::ALIGN_START);
+  set_valign(Gtk::ALIGN_END);
+  set_ellipsize(Pango::ELLIPSIZE_MIDDLE);
+  set_max_width_chars(80);
+  set_single_line_mode(true);
+  get_style_context()->add_class("pelterra-address");
+  ui::AddCss(*this,
+             ".pelterra-address { background-color: alpha(@theme_bg_color, 0.94);"
+             " color: @theme_fg_color; border: 1px solid alpha(@theme_fg_color, 0.3);"
+             " border-radius: 3px; padding: 1px 6px; margin: 2px; font-size: 9pt; }");
+  set_no_show_all(true);
+}
+
+void AddressOverlay::ShowPage(const std::string& address, ConnectionSecurity security) {
+  if (security == ConnectionSecurity::kLocalFile) {
+    std::string name = address;
+    try {
+      name = Glib::path_get_basename(Glib::filename_from_uri(address));
+    } catch (const Glib::Error&) {
+      // An address that names no file is shown as it is.
+    }
+    page_text_ = SecurityText(security) + ": " + name;
+  } else {
+    page_text_ = sites::HostOf(address) + " \u2014 " + SecurityText(security);
+  }
+  Update();
+}
+
+void AddressOverlay::ShowLink(const std::string& address) {
+  link_ = address;
+  Update();
+}
+
+void AddressOverlay::AvoidPointer(double x, double y) {
+  if (!get_visible()) return;
+  const Gtk::Allocation area = get_allocation();
+  const Gtk::Widget* parent = get_parent();
+  if (parent == nullptr) return;
+  const double left = area.get_x() - parent->get_allocation().get_x();
+  const double top = area.get_y() - parent->get_allocation().get_y();
+  if (x < left || x > left + area.get_width() || y < top || y > top + area.get_height()) return;
+  set_halign(get_halign() == Gtk::ALIGN_START ? Gtk::ALIGN_END : Gtk::ALIGN_START);
+}
+
+void AddressOverlay::Update() {
+  std::string text = page_text_;
+  std::string name = page_text_;
+  if (!link_.empty()) {
+    text = link_;
+    const std::string host = sites::HostOf(link_);
+    name = (host.empty() ? std::string() : host + " \u2014 ") + "link to " + link_;
+  }
+  set_text(text);
+  ui::SetAccessibleName(*this, name);
+  set_visible(!text.empty());
+}
+
+}  // namespace pelterra::app

@@ -1,0 +1,80 @@
+#include "app/notice_bar.h"
+
+#include <algorithm>
+
+#include "ui/dialog_layout.h"
+
+namespace pelterra::app {
+
+struct NoticeBar::Row {
+  std::string topic;
+  Gtk::InfoBar bar;
+  Gtk::Label label;
+};
+
+NoticeBar::NoticeBar() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) { set_no_show_all(true); }
+
+NoticeBar::~NoticeBar() = default;
+
+std::vector<std::unique_ptr<NoticeBar::Row>>::iterator NoticeBar::Find(const std::string& topic) {
+  return std::find_if(rows_.begin(), rows_.end(),
+                      [&](const std::unique_ptr<Row>& row) { return row->topic == topic; });
+}
+
+void NoticeBar::Show(const std::string& topic, const std::string& text, std::vector<Action> actions,
+                     Gtk::MessageType type) {
+  Hide(topic);
+  auto row = std::make_unique<Row>();
+  row->topic = topic;
+  row->bar.set_message_type(type);
+  row->bar.set_show_close_button(true);
+  // GTK's own close button shows only an icon: give it a name to be found by.
+  if (auto* bar_box = dynamic_cast<Gtk::Container*>(row->bar.get_action_area()->get_parent())) {
+    for (Gtk::Widget* child : bar_box->get_children()) {
+      if (auto* close = dynamic_cast<Gtk::Button*>(child)) ui::SetAccessibleName(*close, "Close");
+    }
+  }
+  row->label.set_text(text);
+  row->label.set_line_wrap(true);
+  row->label.set_xalign(0.0f);
+  row->label.set_selectable(false);
+  dynamic_cast<Gtk::Container*>(row->bar.get_content_area())->add(row->label);
+  for (std::size_t i = 0; i < actions.size(); ++i) {
+    Gtk::Button* button = row->bar.add_button(actions[i].label, static_cast<int>(i));
+    ui::SetAccessibleName(*button, actions[i].label);
+  }
+  row->bar.signal_response().connect([this, topic, actions = std::move(actions)](int response) {
+    // The row goes first: the action may show a notice of the same topic again.
+    Hide(topic);
+    if (response >= 0 && static_cast<std::size_t>(response) < actions.size()) {
+      if (const auto& chosen = actions[static_cast<std::size_t>(response)].chosen) chosen();
+    }
+  });
+  pack_start(row->bar, Gtk::PACK_SHRINK);
+  row->bar.show_all();
+  rows_.push_back(std::move(row));
+  show();
+}
+
+void NoticeBar::Hide(const std::string& topic) {
+  const auto found = Find(topic);
+  if (found == rows_.end()) return;
+  remove((*found)->bar);
+  // The bar may be answering its own signal now: it goes once that is over.
+  Glib::signal_idle().connect_once([row = std::shared_ptr<Row>(std::move(*found))] {});
+  rows_.erase(found);
+  if (rows_.empty()) hide();
+}
+
+bool NoticeBar::Shows(const std::string& topic) const {
+  return std::any_of(rows_.begin(), rows_.end(),
+                     [&](const std::unique_ptr<Row>& row) { return row->topic == topic; });
+}
+
+std::string NoticeBar::Text() const {
+  std::string text;
+  for (const auto& row : rows_) text += (text.empty() ? "" : "\n") + row->label.get_text().raw();
+  return text;
+}
+
+}  // namespace pelterra::app

@@ -1,0 +1,44 @@
+// The notice bar under the menus: what the program could not do, and the choices it offers the
+// user about the page or the data. Each topic has a row of its own, shown until the user closes
+// it or the program takes it away, so that one notice never hides another.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtkmm.h>
+
+namespace pelterra::app {
+
+class NoticeBar : public Gtk::Box {
+ public:
+  struct Action {
+    std::string label;             // the button's text, and its accessible name
+    std::function<void()> chosen;  // runs when the user presses it; the row closes first
+  };
+
+  NoticeBar();
+  ~NoticeBar() override;
+
+  // Shows `text` as the notice of `topic`, in place of what the topic showed before, with a
+  // button for each action and a close button.
+  void Show(const std::string& topic, const std::string& text, std::vector<Action> actions = {},
+            Gtk::MessageType type = Gtk::MESSAGE_WARNING);
+  // Takes the notice of `topic` away, if it shows.
+  void Hide(const std::string& topic);
+  bool Shows(const std::string& topic) const;
+
+  // The texts of the notices that show, one a line, oldest first; the empty text when none does.
+  std::string Text() const;
+
+ private:
+  struct Row;
+  std::vector<std::unique_ptr<Row>> rows_;  // oldest first
+
+  std::vector<std::unique_ptr<Row>>::iterator Find(const std::string& topic);
+};
+
+}  // namespace pelterra::app

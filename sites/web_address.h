@@ -1,0 +1,30 @@
+// What an address of the site list is: whether the browser may open it, and which site it
+// belongs to.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pelterra::sites {
+
+// True for an address that the browser may open from the site list: an http:, https: or file:
+// address (the scheme in any letter case), or an absolute path of a local file. Everything else
+// (javascript:, data:, about:, blob:, an address without a scheme, the empty text) is never
+// opened: a script line would run in whatever page is on screen.
+bool IsNavigableAddress(std::string_view address);
+
+// The site that `address` belongs to, as browsers draw the line between sites: the registrable
+// domain of an http or https address's host by the public suffix list ("shop.example.co.uk" for
+// "https://www.shop.example.co.uk/add"), in lower-case ASCII (an international name in its IDNA
+// form); the whole host where it has no registrable domain (an IP address, "localhost", a name
+// without a public suffix); for a file address or an absolute path, the file itself. Nothing
+// for any other address, or one that cannot be parsed.
+std::optional<std::string> SiteOf(std::string_view address);
+
+// The host of an http or https address as the address writes it (the browser writes an
+// international name in its IDNA form, which no look-alike letter can imitate), or the empty text
+// for any other address.
+std::string HostOf(std::string_view address);
+
+}  // namespace pelterra::sites
