@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "app/main_window.h"
+#include "tests/support/browser_test_support.h"
 #include "tests/support/gtk_test_support.h"
 #include "tests/support/http_server.h"
 #include "tests/support/memory_secret_store.h"
@@ -36,7 +37,7 @@ std::string PageTitled(const std::string& title, const std::string& body) {
 class BrowserKeysXvfbTest : public ::testing::Test {
  protected:
   BrowserKeysXvfbTest() : server_([this](const std::string& target) { return Answer(target); }) {
-    pelterra::test_support::InitGtk();
+    pelterra::test_support::InitBrowserTests();
     pelterra::test_support::CopyProgramFiles(PELTERRA_PROGRAM_DIR, folder_.path());
     form_ = std::make_unique<Form1>(state_, shell_, secret_store_,
                                     Places{folder_.path(), folder_.path(), true});

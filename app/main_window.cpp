@@ -129,11 +129,13 @@ void Form1::BuildControls() {
   page_filler_ = autofill::ConnectPageFill(
       web_browser1_, state_.ActiveItem,
       {[this](const std::string& address) { return handlers_.listed_sites().Contains(address); },
-       [this](const std::string& address) { ShowPasswordWithheld(address); }});
+       [this](const std::string& address) { ShowPasswordWithheld(address); },
+       [this](const autofill::PageFillReport& report) { ShowPageNotFilled(report); }});
   web_browser1_.signal_load_committed().connect([this] {
     // The notices about the page went with it.
     password_notice_shown_ = false;
     notices_.Hide("password");
+    notices_.Hide("fill");
   });
   // The user filled the page, the password included.
   web_browser1_.signal_fill_page().connect([this] { notices_.Hide("password"); });
@@ -188,6 +190,29 @@ void Form1::ShowPasswordWithheld(const std::string& address) {
                 {{"Fill Password Here",
                   [this, address] { page_filler_->FillPassword(state_.ActiveItem, address); }}},
                 Gtk::MESSAGE_INFO);
+}
+
+void Form1::ShowPageNotFilled(const autofill::PageFillReport& report) {
+  const std::string host = sites::HostOf(report.address);
+  const std::string page = host.empty() ? std::string("This page") : "The page of " + host;
+  std::string why;
+  switch (report.problem) {
+    case autofill::PageProblem::kTooManyElements:
+      why = "it holds " + std::to_string(report.amount) + " elements, more than the " +
+            std::to_string(autofill::kMaxFillElements) + " that Pelterra fills";
+      break;
+    case autofill::PageProblem::kNameTooLong:
+      why = "one of its fields has a name of " + std::to_string(report.amount) +
+            " characters, more than the " + std::to_string(autofill::kMaxFieldNameLength) +
+            " that Pelterra reads";
+      break;
+    case autofill::PageProblem::kScriptFailed:
+      why = "the fill failed in the page (" + report.message + ")";
+      break;
+    case autofill::PageProblem::kNone:
+      return;
+  }
+  notices_.Show("fill", page + " was not filled: " + why + ".");
 }
 
 void Form1::ShowSiteRefused(std::string_view label, std::string_view address) {

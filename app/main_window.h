@@ -22,11 +22,8 @@
 #include "app/site_list.h"
 #include "app/site_list_view.h"
 #include "app/web_browser.h"
+#include "autofill/page_fill.h"
 #include "items/items_context.h"
-
-namespace pelterra::autofill {
-class PageFiller;
-}
 
 namespace pelterra::app {
 
@@ -61,6 +58,8 @@ class Form1 : public Gtk::Window, private SiteList::View, private LayoutControls
   // A load's fill kept the password from the page at `address`, which is of no site of the list.
   void ShowPasswordWithheld(const std::string& address);
   void ShowSiteRefused(std::string_view label, std::string_view address);
+  // A load's fill could read the page but filled nothing of it: too large, or a step failed.
+  void ShowPageNotFilled(const autofill::PageFillReport& report);
 
   // Handlers of the window's own events.
   // The window opens its three dialogs modally and waits for them to close.

@@ -13,6 +13,7 @@
 #include "app/settings.h"
 #include "items/items_dialog.h"
 #include "sites/add_links_dialog.h"
+#include "tests/support/browser_test_support.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/gtk_test_support.h"
 #include "tests/support/http_server.h"
@@ -36,7 +37,7 @@ class Form1XvfbTest : public ::testing::Test {
                                   "<form><input name='site_name'><input name='email'></form>"
                                   "</body></html>"};
         }) {
-    pelterra::test_support::InitGtk();
+    pelterra::test_support::InitBrowserTests();
     pelterra::test_support::CopyProgramFiles(PELTERRA_PROGRAM_DIR, folder_.path());
     folder_.Write("addedlinks.txt", server_.origin() + "/submit.html\r\n");
   }

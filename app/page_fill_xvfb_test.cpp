@@ -18,6 +18,7 @@
 
 #include "app/web_browser.h"
 #include "autofill/json_text.h"
+#include "tests/support/browser_test_support.h"
 #include "tests/support/gtk_test_support.h"
 #include "tests/support/http_server.h"
 #include "tests/support/page_script.h"
@@ -70,7 +71,7 @@ constexpr char kReadFields[] = R"(
 
 class PageFillXvfbTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { test_support::InitGtk(); }
+  static void SetUpTestSuite() { test_support::InitBrowserTests(); }
 
   PageFillXvfbTest() {
     window_.set_default_size(1024, 768);
@@ -92,7 +93,7 @@ class PageFillXvfbTest : public ::testing::Test {
   PageFillReport LoadAndFill(const std::string& url, const InfoItem& item = PartnerProgram()) {
     std::optional<PageFillReport> report;
     sigc::connection complete = browser_.signal_document_complete().connect(
-        [&] { FillPage(CallScript(), item, [&](const PageFillReport& r) { report = r; }); });
+        [&] { FillPage(Channel(), item, [&](const PageFillReport& r) { report = r; }); });
     browser_.Navigate(url);
     EXPECT_TRUE(RunUntil([&] { return report.has_value(); })) << url;
     complete.disconnect();
@@ -113,9 +114,10 @@ class PageFillXvfbTest : public ::testing::Test {
     return fields;
   }
 
-  ScriptCall CallScript() {
-    return [this](const std::string& body, const std::map<std::string, std::string>& args,
-                  ScriptDone done) { browser_.CallScript(body, args, std::move(done)); };
+  PageChannel Channel() {
+    return [this](const char* name, GVariant* parameters, std::function<void(GVariant*)> done) {
+      browser_.SendToPage(name, parameters, std::move(done));
+    };
   }
 
   int document_completes_ = 0;  // DocumentComplete events since the test began

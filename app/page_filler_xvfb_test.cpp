@@ -15,6 +15,7 @@
 #include "app/web_browser.h"
 #include "autofill/json_text.h"
 #include "autofill/page_fill.h"
+#include "tests/support/browser_test_support.h"
 #include "tests/support/gtk_test_support.h"
 #include "tests/support/http_server.h"
 #include "tests/support/page_script.h"
@@ -41,11 +42,7 @@ InfoItem ItemNamed(const std::string& name) {
 
 class PageFillerXvfbTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    test_support::InitGtk();
-    app::WebBrowser1::LoadWebExtensionFrom(std::filesystem::path(PELTERRA_PROGRAM_DIR) /
-                                           app::kWebExtensionFolder);
-  }
+  static void SetUpTestSuite() { test_support::InitBrowserTests(); }
 
   PageFillerXvfbTest() {
     window_.set_default_size(1000, 700);
@@ -126,7 +123,7 @@ class PageFillerXvfbTest : public ::testing::Test {
       if (item.label != label) continue;
       ASSERT_TRUE(item.sensitive) << label;
       ASSERT_TRUE(test_support::ClickAt(*item.item, item.item->get_allocated_width() / 2,
-                                   item.item->get_allocated_height() / 2));
+                                        item.item->get_allocated_height() / 2));
       ASSERT_TRUE(RunUntil([] { return test_support::ShownPopupMenu() == nullptr; }));
       return;
     }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/main_window.h"
+#include "tests/support/browser_test_support.h"
 #include "tests/support/gtk_test_support.h"
 #include "tests/support/http_server.h"
 #include "tests/support/memory_secret_store.h"
@@ -32,7 +33,7 @@ constexpr char kFormFields[] =
 class PasswordSitesXvfbTest : public ::testing::Test {
  protected:
   PasswordSitesXvfbTest() : server_([this](const std::string& target) { return Answer(target); }) {
-    test_support::InitGtk();
+    test_support::InitBrowserTests();
     test_support::CopyProgramFiles(PELTERRA_PROGRAM_DIR, folder_.path());
     state_.ActiveItem[Field::Title] = "Sunny Garden";
     state_.ActiveItem[Field::Password] = "Pa55-garden!";

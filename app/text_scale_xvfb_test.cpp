@@ -13,6 +13,7 @@
 #include "items/information_editor.h"
 #include "items/items_dialog.h"
 #include "sites/add_links_dialog.h"
+#include "tests/support/browser_test_support.h"
 #include "tests/support/gtk_test_support.h"
 #include "tests/support/memory_secret_store.h"
 #include "tests/support/program_files.h"
@@ -129,7 +130,7 @@ std::vector<std::string> TextsNotShownWhole(Gtk::Widget& root) {
 class TextScaleXvfbTest : public ::testing::TestWithParam<int> {
  protected:
   TextScaleXvfbTest() {
-    pelterra::test_support::InitGtk();
+    pelterra::test_support::InitBrowserTests();
     SetFontResolution(GetParam());
   }
   ~TextScaleXvfbTest() override { SetFontResolution(-1); }
@@ -224,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(DesktopTextScales, TextScaleXvfbTest, ::testing::Values
 // The user changes the text scale while the program runs: the main window's controls take
 // their twips at the new scale.
 TEST(TextScaleChangeXvfbTest, TheMainWindowFollowsATextScaleChangedWhileItRuns) {
-  pelterra::test_support::InitGtk();
+  pelterra::test_support::InitBrowserTests();
   SetFontResolution(96);
   pelterra::test_support::TempFolder program;
   Module1 state;

@@ -178,6 +178,10 @@ struct WebBrowser1::Impl {
   // Between the start of a load and its commit the view's address is the one requested, not the
   // page's on screen.
   bool load_provisional = false;
+  // The load under way committed a new document and has not failed: its end is a document loaded
+  // whole.
+  bool load_committed = false;
+  bool load_failed = false;
 
   // Shows the address and security of the page on screen.
   void ShowPageAddress() {
@@ -218,9 +222,14 @@ struct WebBrowser1::Impl {
 struct WebBrowser1Signals {
   static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
     auto* browser = static_cast<WebBrowser1*>(self);
-    if (event == WEBKIT_LOAD_STARTED) browser->impl_->load_provisional = true;
+    if (event == WEBKIT_LOAD_STARTED) {
+      browser->impl_->load_provisional = true;
+      browser->impl_->load_committed = false;
+      browser->impl_->load_failed = false;
+    }
     if (event == WEBKIT_LOAD_COMMITTED) {
       browser->impl_->load_provisional = false;
+      browser->impl_->load_committed = true;
       browser->impl_->ShowPageAddress();
       // The style belonged to the document that is gone.
       browser->impl_->SetPageStyle(nullptr);
@@ -231,14 +240,17 @@ struct WebBrowser1Signals {
       browser->impl_->load_provisional = false;
       browser->impl_->ShowPageAddress();
       browser->progress_change_.emit(-1, 100);
-      browser->document_complete_.emit();
+      const bool whole = browser->impl_->load_committed && !browser->impl_->load_failed;
+      browser->impl_->load_committed = false;
+      if (whole) browser->document_complete_.emit();
     }
   }
 
   // A page could not be loaded: the program's own page says which, why, and offers to try
   // again. It loads as any page does, with its progress and its completion.
   static gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent, const char* failing_uri,
-                               GError* error, gpointer) {
+                               GError* error, gpointer self) {
+    static_cast<WebBrowser1*>(self)->impl_->load_failed = true;
     const std::optional<std::string> reason = PlainReason(error);
     if (!reason || !failing_uri) return FALSE;
     const std::string page = ErrorPage(failing_uri, *reason, error->message);
@@ -499,6 +511,28 @@ void WebBrowser1::CallScript(const std::string& function_body,
           if (converted) text = converted.get();
         }
         (*callback)(std::move(text));
+      },
+      pending);
+}
+
+void WebBrowser1::SendToPage(const char* name, GVariant* parameters, PageReply done) {
+  auto* pending = new PageReply(std::move(done));
+  webkit_web_view_send_message_to_page(
+      impl_->view.get(), webkit_user_message_new(name, parameters), impl_->cancellable.get(),
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<PageReply> callback(static_cast<PageReply*>(data));
+        GError* error = nullptr;
+        WebKitUserMessage* reply =
+            webkit_web_view_send_message_to_page_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        if (error) {
+          const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+          if (!cancelled) g_warning("The page did not answer the program: %s", error->message);
+          g_error_free(error);
+          if (!cancelled) (*callback)(nullptr);
+          return;
+        }
+        GObjectPtr<WebKitUserMessage> owned(reply);
+        (*callback)(webkit_user_message_get_parameters(reply));
       },
       pending);
 }

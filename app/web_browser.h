@@ -62,6 +62,13 @@ class WebBrowser1 : public Browser {
   void CallScript(const std::string& function_body,
                   const std::map<std::string, std::string>& string_args, ScriptDone done);
 
+  // Sends the message `name` with `parameters` (a floating GVariant, which the call takes) to the
+  // program's web process extension in the top-level page. `done` receives the reply's
+  // parameters, valid during the call, or null when no page answered; it is never called after
+  // the browser is destroyed.
+  using PageReply = std::function<void(GVariant* reply)>;
+  void SendToPage(const char* name, GVariant* parameters, PageReply done);
+
   // Whether "Undo Fill" in the page's context menu can be chosen; at first it cannot.
   void SetUndoFillEnabled(bool enabled);
 
@@ -69,7 +76,9 @@ class WebBrowser1 : public Browser {
   // back to the system's own proxy settings. The setting is shared by every view.
   void UseHttpProxy(const std::string& proxy_address);
 
-  // A top-level page finished loading (also an error page).
+  // A top-level document has been loaded whole: its load committed and finished (the program's
+  // own page for a load that failed too). A load that was stopped, failed or turned into a
+  // download leaves the page that was on screen, and raises nothing.
   sigc::signal<void()>& signal_document_complete() { return document_complete_; }
   // Progress and its maximum; Progress is -1 when a load has ended.
   sigc::signal<void(int, int)>& signal_progress_change() { return progress_change_; }

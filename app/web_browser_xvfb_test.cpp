@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/browser_test_support.h"
 #include "tests/support/gtk_test_support.h"
 #include "tests/support/http_server.h"
 #include "tests/support/page_script.h"
@@ -123,7 +124,7 @@ class EmbeddedBrowserXvfbTest : public ::testing::Test {
   }
 
   struct GtkReady {
-    GtkReady() { pelterra::test_support::InitGtk(); }
+    GtkReady() { pelterra::test_support::InitBrowserTests(); }
   } gtk_ready_;  // before any widget
   test_support::RecordingShell shell_;
   WebBrowser1 browser_{shell_};
@@ -247,7 +248,7 @@ TEST_F(EmbeddedBrowserXvfbTest, TryAgainLoadsTheAddressThatFailed) {
 // The program leaves hardware acceleration to WebKit's own policy: only the environment turns
 // it off, as the test session does for Xvfb with WEBKIT_DISABLE_COMPOSITING_MODE.
 TEST(WebBrowserXvfbTest, HardwareAccelerationFollowsWebKitsDefault) {
-  test_support::InitGtk();
+  test_support::InitBrowserTests();
   constexpr char kVariable[] = "WEBKIT_DISABLE_COMPOSITING_MODE";
   const char* session_value = g_getenv(kVariable);
   const std::optional<std::string> saved =
@@ -273,7 +274,7 @@ using test_support::RunUntil;
 
 class ContextMenuXvfbTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { test_support::InitGtk(); }
+  static void SetUpTestSuite() { test_support::InitBrowserTests(); }
 
   ContextMenuXvfbTest()
       : server_([](const std::string&) {

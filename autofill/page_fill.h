@@ -1,55 +1,40 @@
-// A fill run over the browser's top-level page, in two calls into the page: one reads every
-// element's tag name and name, the fill engine decides in C++, one writes the values in order and
-// marks the fields written. Undo Fill puts back what the last run changed.
+// A fill run over the browser's top-level page: one message to the program's web process
+// extension, which reads every element's tag name and name, lets the fill engine decide, writes
+// the values in order and marks the fields written, all inside the page's process; one reply says
+// what it did. Undo Fill puts back what the last run changed.
 #pragma once
 
-#include <cstddef>
+#include <glib.h>
+
 #include <functional>
-#include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 
-#include "autofill/fill_engine.h"
+#include "autofill/fill_message.h"
 #include "items/info_item.h"
 
 namespace pelterra::autofill {
 
-using ScriptDone = std::function<void(std::optional<std::string>)>;
+// Sends the message `name` with `parameters` (a floating GVariant, which the call takes) to the
+// program's web process extension in the browser's top-level page. Calls `done` once, later, with
+// the reply's parameters, valid during the call, or null when no page answered.
+using PageChannel = std::function<void(const char* name, GVariant* parameters,
+                                       std::function<void(GVariant* reply)> done)>;
 
-// Runs `function_body` as the body of an async function in the fill's private script world of the
-// browser's top-level document, with `string_args` as its arguments (variables of the function,
-// each a string). Calls `done` once, later, with the function's result as text, or nullopt when
-// there is no document or the call fails. Every call must reach the same named world.
-using ScriptCall =
-    std::function<void(const std::string& function_body,
-                       const std::map<std::string, std::string>& string_args, ScriptDone done)>;
+// What a run did; a page that did not answer gives outcome.stop kNoDocument.
+using PageFillReport = FillReply;
 
-struct PageFillReport {
-  FillOutcome outcome;      // what the engine did over the page as it was read
-  std::size_t written = 0;  // how many of its writes the page took before one was refused
-  std::size_t changed = 0;  // how many fields now hold another value: what Undo Fill can put back
-  std::string address;      // the address of the document that the run read and wrote
-};
-
-// Where a run may write the password, decided on the address of the very document that the run
-// reads, and writes into, whatever the browser has moved to meanwhile; nothing leaves the page as
-// it is.
-using PasswordRule = std::function<std::optional<PasswordUse>(const std::string& page_address)>;
-
-// A rule that writes the password wherever a rule names it.
-PasswordRule PasswordEverywhere();
-
-// Starts one fill run over the page that `call_script` reaches and returns at once. The slots of
-// `active_item` are copied now: a later activation reaches the next run. `done`, when given, is
-// called once when the run is over, with what it did. A page that cannot be read, or that has no
-// element collection, is left as it is. A newer run started before this one writes makes this one
-// write nothing. Every field written is marked as filled automatically; the fields whose value
-// the run changed become what Undo Fill puts back, in place of what an earlier run left.
-void FillPage(ScriptCall call_script, const items::InfoItem& active_item,
-              std::function<void(const PageFillReport&)> done = {},
-              PasswordRule password = PasswordEverywhere());
+// Starts one fill run of `request` over the page that `channel` reaches and returns at once.
+// `done`, when given, is called once when the run is over, with what it did. A page that cannot be
+// read, or that has no element collection, is left as it is. Every field written is marked as
+// filled automatically; the fields whose value the run changed become what Undo Fill puts back,
+// in place of what an earlier run left (unless the request extends it).
+void FillPage(const PageChannel& channel, const FillRequest& request,
+              std::function<void(const PageFillReport&)> done = {});
+// The same with the slots of `active_item`, the password written wherever a rule names it.
+void FillPage(const PageChannel& channel, const items::InfoItem& active_item,
+              std::function<void(const PageFillReport&)> done = {});
 
 // The fill of one browser's top-level pages: runs on request, and Undo Fill of the last run.
 // Undo Fill is possible once a run has changed a field, until the next run starts, a new document
@@ -58,22 +43,23 @@ class PageFiller {
  public:
   // `password_allowed` tells whether the page at an address may receive the password in a
   // load's automatic run (Fill); null allows every page.
-  explicit PageFiller(ScriptCall call_script,
+  explicit PageFiller(PageChannel channel,
                       std::function<bool(const std::string& page_address)> password_allowed = {});
   ~PageFiller();
   PageFiller(const PageFiller&) = delete;
   PageFiller& operator=(const PageFiller&) = delete;
 
-  // A load's automatic run: runs the engine over the page now with the slots of `active_item`,
-  // as FillPage does, with the password withheld from a page that may not receive it (its report
-  // counts the fields that kept their value in outcome.withheld).
-  void Fill(const items::InfoItem& active_item,
+  // A load's automatic run over the page at `page_address` with the slots of `active_item`, as
+  // FillPage does. The password goes only into a document of that page's site, and only when
+  // that page may receive it; otherwise it never leaves the program, and the report counts the
+  // fields that kept their value in outcome.withheld.
+  void Fill(const items::InfoItem& active_item, const std::string& page_address,
             std::function<void(const PageFillReport&)> done = {});
   // The user asked for this page to be filled: the password goes wherever a rule names it.
   void FillOnRequest(const items::InfoItem& active_item,
                      std::function<void(const PageFillReport&)> done = {});
   // The user allowed the password into the page at `page_address`: writes it, and nothing else,
-  // into the fields whose value would be the password, if the page is still of that address's
+  // into the fields whose value would be the password, if the document is still of that address's
   // site. What it changes joins what Undo Fill puts back.
   void FillPassword(const items::InfoItem& active_item, const std::string& page_address,
                     std::function<void(const PageFillReport&)> done = {});
@@ -96,12 +82,11 @@ class PageFiller {
 
  private:
   void SetUndoRun(std::string run);
-  // Starts a run under the token `run`; `extend_undo` adds what it changes to what Undo Fill
-  // puts back instead of replacing it.
-  void Run(std::string run, const items::InfoItem& active_item, PasswordRule password,
-           bool extend_undo, std::function<void(const PageFillReport&)> done);
+  // Sends `request` under a new token; what it changes becomes what Undo Fill puts back, unless
+  // it extends an undo that there is.
+  void Run(FillRequest request, std::function<void(const PageFillReport&)> done);
 
-  ScriptCall call_script_;
+  PageChannel channel_;
   std::function<bool(const std::string&)> password_allowed_;
   std::string last_run_;  // the run started last
   std::string undo_run_;  // the run that Undo Fill undoes; empty when there is none
@@ -110,42 +95,47 @@ class PageFiller {
   std::shared_ptr<PageFiller*> self_ = std::make_shared<PageFiller*>(this);
 };
 
-// Where the password may go in a load's automatic run, and who hears that it was kept back.
-struct PasswordGuard {
+// What the program hears of the runs that loads start.
+struct FillHooks {
   // Whether the page at `page_address` may receive the password; null allows every page.
-  std::function<bool(const std::string& page_address)> allowed;
+  std::function<bool(const std::string& page_address)> password_allowed;
   // A load's run kept the password from the page at `page_address`: some of its fields asked for
   // it and kept their value.
-  std::function<void(const std::string& page_address)> withheld;
+  std::function<void(const std::string& page_address)> password_withheld;
+  // A run filled nothing of a page that it could read (report.problem says why).
+  std::function<void(const PageFillReport& report)> page_not_filled;
 };
 
 // Connects the fill to `browser`, the handlers of its events in one place: DocumentComplete runs
-// the engine over the page with `active_item` as it is then, the password only where `guard`
-// allows it; "Fill This Page" does the same wherever the page is, password included; "Undo Fill"
+// the engine over the page with `active_item` as it is then, the password only where `hooks`
+// allow it; "Fill This Page" does the same wherever the page is, password included; "Undo Fill"
 // undoes the last run, and the browser offers it while there is something to undo; a new page
-// leaves nothing to undo. `browser` offers CallScript(function_body, string_args, done) as
-// ScriptCall describes, the signals signal_document_complete(), signal_fill_page(),
+// leaves nothing to undo. `browser` offers SendToPage(name, parameters, done) as PageChannel
+// describes, CurrentAddress(), the signals signal_document_complete(), signal_fill_page(),
 // signal_undo_fill() and signal_load_committed(), and SetUndoFillEnabled(bool). Both `browser`
 // and `active_item` must outlive the filler returned; the handlers do nothing once it is gone.
 template <typename Browser>
 std::unique_ptr<PageFiller> ConnectPageFill(Browser& browser, const items::InfoItem& active_item,
-                                            PasswordGuard guard = {}) {
+                                            FillHooks hooks = {}) {
   auto filler = std::make_unique<PageFiller>(
-      [&browser](const std::string& function_body,
-                 const std::map<std::string, std::string>& string_args, ScriptDone done) {
-        browser.CallScript(function_body, string_args, std::move(done));
+      [&browser](const char* name, GVariant* parameters, std::function<void(GVariant*)> done) {
+        browser.SendToPage(name, parameters, std::move(done));
       },
-      guard.allowed);
+      hooks.password_allowed);
   const std::weak_ptr<PageFiller*> fill = filler->Handle();
-  browser.signal_document_complete().connect([fill, &active_item, withheld = guard.withheld] {
-    if (auto filler = fill.lock()) {
-      (*filler)->Fill(active_item, [withheld](const PageFillReport& report) {
-        if (report.outcome.withheld > 0 && withheld) withheld(report.address);
-      });
+  auto told = [hooks](const PageFillReport& report) {
+    if (report.outcome.withheld > 0 && hooks.password_withheld) {
+      hooks.password_withheld(report.address);
     }
+    if (report.problem != PageProblem::kNone && hooks.page_not_filled) {
+      hooks.page_not_filled(report);
+    }
+  };
+  browser.signal_document_complete().connect([fill, &browser, &active_item, told] {
+    if (auto filler = fill.lock()) (*filler)->Fill(active_item, browser.CurrentAddress(), told);
   });
-  browser.signal_fill_page().connect([fill, &active_item] {
-    if (auto filler = fill.lock()) (*filler)->FillOnRequest(active_item);
+  browser.signal_fill_page().connect([fill, &active_item, told] {
+    if (auto filler = fill.lock()) (*filler)->FillOnRequest(active_item, told);
   });
   browser.signal_undo_fill().connect([fill] {
     if (auto filler = fill.lock()) (*filler)->Undo();

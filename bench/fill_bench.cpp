@@ -19,6 +19,7 @@
 #include "autofill/json_text.h"
 #include "autofill/page_fill.h"
 #include "bench/page_mix.h"
+#include "tests/support/browser_test_support.h"
 #include "tests/support/gtk_test_support.h"
 #include "tests/support/http_server.h"
 
@@ -103,8 +104,9 @@ class Bench {
     start_ = Clock::now();
     if (pelterra_) {
       autofill::FillPage(
-          [this](const std::string& body, const std::map<std::string, std::string>& args,
-                 autofill::ScriptDone done) { browser_.CallScript(body, args, std::move(done)); },
+          [this](const char* name, GVariant* parameters, std::function<void(GVariant*)> done) {
+            browser_.SendToPage(name, parameters, std::move(done));
+          },
           item_,
           [this](const autofill::PageFillReport& report) {
             elements_ = report.outcome.position;
@@ -142,10 +144,8 @@ class Bench {
 };
 
 int Run() {
-  test_support::InitGtk();
-  // The program's fill marks what it writes through its web process extension.
-  app::WebBrowser1::LoadWebExtensionFrom(std::filesystem::path(PELTERRA_PROGRAM_DIR) /
-                                         app::kWebExtensionFolder);
+  // The program's fill runs in its web process extension.
+  test_support::InitBrowserTests();
   const std::vector<std::size_t> sizes = {1'000, 32'768, 100'000};
   std::map<std::string, std::string> pages;
   for (std::size_t size : sizes)

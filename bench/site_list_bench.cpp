@@ -26,6 +26,7 @@
 #include "app/main_window.h"
 #include "app/site_list_view.h"
 #include "sites/add_links_dialog.h"
+#include "tests/support/browser_test_support.h"
 #include "tests/support/gtk_test_support.h"
 #include "tests/support/http_server.h"
 #include "tests/support/memory_secret_store.h"
@@ -97,7 +98,7 @@ void ClickRowOfRebuiltList(app::SiteRows& rows, int position) {
 
 // One size, in this process: prints "key=value" pairs for the parent to read.
 int RunOneSize(int links, const fs::path& folder) {
-  test_support::InitGtk();
+  test_support::InitBrowserTests();
   test_support::HttpServer proxy([](const std::string& target) {
     return test_support::HttpResponse{200, "text/html", "<html><body>" + target + "</body></html>"};
   });

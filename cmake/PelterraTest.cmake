@@ -2,12 +2,18 @@
 # Tests whose name contains "Xvfb" need a display; the test command runs every test under Xvfb.
 # RUN_SERIAL: the tests drive the real pointer or keyboard of the shared display, so no other
 # test's window may open over theirs meanwhile.
+# PROGRAM: the tests use the built program folder (PELTERRA_PROGRAM_DIR): its data files and the
+# web process extension, which the build makes before them.
 include(GoogleTest)
 
 function(pelterra_add_test name)
-  cmake_parse_arguments(ARG "RUN_SERIAL" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "RUN_SERIAL;PROGRAM" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  if(ARG_PROGRAM)
+    target_compile_definitions(${name} PRIVATE PELTERRA_PROGRAM_DIR="${PELTERRA_PROGRAM_DIR}")
+    add_dependencies(${name} program_data pelterra-web-extension)
+  endif()
   set(properties TIMEOUT 300)
   if(ARG_RUN_SERIAL)
     list(APPEND properties RUN_SERIAL TRUE)

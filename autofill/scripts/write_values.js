@@ -1,10 +1,12 @@
 // The second step of a fill run: writes the values that the fill engine chose.
 //
-// Runs as the body of a function in the fill's private script world, after fill_state.js.
-// Arguments, all strings: `token`, the run's name, which must be the one the collect step kept
-// its elements under; `writes`, JSON [position, value index, position, value index, ...] in the
-// order the engine wrote; `values`, JSON [text, ...], the values that `writes` points into;
-// `extendUndo`, non-empty when what this run changes joins what Undo Fill puts back already.
+// Evaluates to a function that the program's web process extension calls in the fill's private
+// script world, right after the collect step of the same run, with nothing of the page running
+// between them. Arguments: `kit`, the helpers of fill_state.js; `elements`, the element objects
+// that the collect step read; `writes`, JSON [position, value index, position, value index, ...]
+// in the order the engine wrote; `values`, JSON [text, ...], the values that `writes` points
+// into; `token`, the run's name; `extendUndo`, true when what this run changes joins what Undo
+// Fill puts back already.
 //
 // Writes land on the very element objects the collect step read, through the native value setters
 // of this world (which the page cannot redefine). After the last write to an element, a bubbling
@@ -14,62 +16,60 @@
 // Then marks every field written, and keeps, for Undo Fill, the value each field held before the
 // run wherever the run changed it; this replaces what an earlier run left to undo, unless the run
 // extends it: then a field changed by both keeps the value from before the earlier run.
-// Returns how many writes were made and how many fields were changed, as text: "writes changed".
+// Answers JSON ["writes made", "fields changed"].
 
-const run = globalThis.pelterraFillRun;
-globalThis.pelterraFillRun = undefined;
-if (run === undefined || run.token !== token) return '0 0';
+(function writeValues(kit, elements, writes, values, token, extendUndo) {
+  const order = JSON.parse(writes);
+  const texts = JSON.parse(values);
+  const written = [];  // the fields written, each once, in the order of their first write
+  const before = [];   // the value each of them held before the run
+  const changed = [];  // [field, value before the run], for each field the run changed
 
-const order = JSON.parse(writes);
-const texts = JSON.parse(values);
-const written = [];  // the fields written, each once, in the order of their first write
-const before = [];   // the value each of them held before the run
-const changed = [];  // [field, value before the run], for each field the run changed
-
-function finish(index) {
-  const element = written[index];
-  if (element.value !== before[index]) changed.push([element, before[index]]);
-  announce(element);
-}
-
-let writeCount = 0;
-let pending = null;
-for (let i = 0; i + 1 < order.length; i += 2) {
-  const element = run.elements[order[i]];
-  if (pending !== element) {
-    if (pending !== null) finish(written.length - 1);
-    pending = null;
+  function finish(index) {
+    const element = written[index];
+    if (element.value !== before[index]) changed.push([element, before[index]]);
+    kit.announce(element);
   }
-  let setter;
-  if (element instanceof HTMLInputElement) setter = inputValue;
-  else if (element instanceof HTMLTextAreaElement) setter = textAreaValue;
-  else break;  // an INPUT or TEXTAREA tag outside HTML has no value to write
-  const previous = pending === null ? element.value : null;
-  try {
-    setter.call(element, texts[order[i + 1]]);
-  } catch (refused) {
-    break;
-  }
-  ++writeCount;
-  if (pending === null) {
-    written.push(element);
-    before.push(previous);
-    pending = element;
-  }
-}
-if (pending !== null) finish(written.length - 1);
 
-const state = fillState();
-if (extendUndo && state.undo !== null) {
-  const known = new Set(state.undo.fields.map(([field]) => field));
-  for (const entry of changed) {
-    if (!known.has(entry[0])) state.undo.fields.push(entry);
+  let writeCount = 0;
+  let pending = null;
+  for (let i = 0; i + 1 < order.length; i += 2) {
+    const element = elements[order[i]];
+    if (pending !== element) {
+      if (pending !== null) finish(written.length - 1);
+      pending = null;
+    }
+    let setter;
+    if (element instanceof HTMLInputElement) setter = kit.inputValue;
+    else if (element instanceof HTMLTextAreaElement) setter = kit.textAreaValue;
+    else break;  // an INPUT or TEXTAREA tag outside HTML has no value to write
+    const previous = pending === null ? element.value : null;
+    try {
+      setter.call(element, texts[order[i + 1]]);
+    } catch (refused) {
+      break;
+    }
+    ++writeCount;
+    if (pending === null) {
+      written.push(element);
+      before.push(previous);
+      pending = element;
+    }
   }
-  // What the user typed before this run is what Undo Fill puts back into these fields.
-  for (const field of written) state.edited.delete(field);
-} else {
-  state.undo = {token, fields: changed};
-  if (!extendUndo) state.edited = new WeakSet();
-}
-markFields(state, written);
-return `${writeCount} ${changed.length}`;
+  if (pending !== null) finish(written.length - 1);
+
+  const state = kit.fillState();
+  if (extendUndo && state.undo !== null) {
+    const known = new Set(state.undo.fields.map(([field]) => field));
+    for (const entry of changed) {
+      if (!known.has(entry[0])) state.undo.fields.push(entry);
+    }
+    // What the user typed before this run is what Undo Fill puts back into these fields.
+    for (const field of written) state.edited.delete(field);
+  } else {
+    state.undo = {token, fields: changed};
+    if (!extendUndo) state.edited = new WeakSet();
+  }
+  kit.markFields(state, written);
+  return JSON.stringify([String(writeCount), String(changed.length)]);
+})

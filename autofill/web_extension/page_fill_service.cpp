@@ -1,0 +1,172 @@
+#include "autofill/web_extension/page_fill_service.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "autofill/collected_page.h"
+#include "autofill/fill_message.h"
+#include "autofill/json_text.h"
+#include "autofill/web_extension/page_scripts.h"
+#include "sites/web_address.h"
+
+namespace pelterra::autofill::web_extension {
+namespace {
+
+std::size_t CountOf(const std::string& text) {
+  return static_cast<std::size_t>(std::strtoull(text.c_str(), nullptr, 10));
+}
+
+// The page's top-level document in the program's script world, and the helpers that the fill's
+// steps share there.
+struct FillWorld {
+  GObjectPtr<JSCContext> context;
+  GObjectPtr<JSCValue> kit;
+};
+
+std::optional<FillWorld> EnterWorld(WebKitWebPage* page, WebKitScriptWorld* world,
+                                    std::string& error) {
+  // The fill reaches the top-level document only. WebKit keeps the page's main frame for the GTK 3
+  // build, where the JavaScriptCore API reaches a frame's documents in a script world through it.
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  WebKitFrame* frame = webkit_web_page_get_main_frame(page);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  FillWorld entered{
+      GObjectPtr<JSCContext>(webkit_frame_get_js_context_for_script_world(frame, world)), nullptr};
+  entered.kit = EvaluateScript(entered.context.get(), "fill_state.js", error);
+  if (!entered.kit) return std::nullopt;
+  return entered;
+}
+
+// The answer of a step, read as the JSON array of strings that every step answers.
+std::optional<std::vector<std::string>> Answer(JSCValue* value, std::string& error) {
+  const std::optional<std::string> json = StringOf(value);
+  auto answer = json ? ParseJsonStringArray(*json) : std::nullopt;
+  if (!answer) error = "a page script answered something other than a JSON array of strings";
+  return answer;
+}
+
+FillReply Failed(std::string message) {
+  g_warning("The fill failed: %s", message.c_str());
+  FillReply reply;
+  reply.problem = PageProblem::kScriptFailed;
+  reply.message = std::move(message);
+  return reply;
+}
+
+// Where the run may write the password in the document at `address`; nothing: the run writes
+// nothing at all.
+std::optional<PasswordUse> PasswordUseFor(const FillRequest& request, const std::string& address) {
+  if (request.password_site.empty() || sites::SiteOf(address) == request.password_site) {
+    return request.password;
+  }
+  if (request.password == PasswordUse::kOnly) return std::nullopt;
+  return PasswordUse::kWithhold;
+}
+
+FillReply Fill(WebKitWebPage* page, WebKitScriptWorld* world, const FillRequest& request) {
+  std::string error;
+  std::optional<FillWorld> fill = EnterWorld(page, world, error);
+  if (!fill) return Failed(error);
+  JSCContext* context = fill->context.get();
+
+  GObjectPtr<JSCValue> collect = EvaluateScript(context, "collect_fields.js", error);
+  if (!collect) return Failed(error);
+  GObjectPtr<JSCValue> max_elements(
+      jsc_value_new_number(context, static_cast<double>(kMaxFillElements)));
+  GObjectPtr<JSCValue> max_name(
+      jsc_value_new_number(context, static_cast<double>(kMaxFieldNameLength)));
+  GObjectPtr<JSCValue> collected =
+      CallFunction(context, collect.get(), {max_elements.get(), max_name.get()}, error);
+  if (!collected) return Failed(error);
+  GObjectPtr<JSCValue> answer_value(jsc_value_object_get_property(collected.get(), "answer"));
+  GObjectPtr<JSCValue> elements(jsc_value_object_get_property(collected.get(), "elements"));
+  std::optional<std::vector<std::string>> answer = Answer(answer_value.get(), error);
+  if (!answer || answer->size() < 2) return Failed(error.empty() ? "an empty answer" : error);
+
+  FillReply reply;
+  const std::string kind = (*answer)[0];
+  reply.address = (*answer)[1];
+  if (kind == "no-element-collection") {
+    reply.outcome.stop = FillStop::kNoElementCollection;
+    return reply;
+  }
+  if (kind == "too-many-elements" || kind == "name-too-long") {
+    reply.problem =
+        kind == "too-many-elements" ? PageProblem::kTooManyElements : PageProblem::kNameTooLong;
+    reply.amount = answer->size() > 2 ? CountOf((*answer)[2]) : 0;
+    return reply;
+  }
+  if (kind != "elements") return Failed("the collect step answered \"" + kind + "\"");
+
+  const std::optional<PasswordUse> password = PasswordUseFor(request, reply.address);
+  if (!password) return reply;
+  answer->erase(answer->begin(), answer->begin() + 2);
+  CollectedPage document(std::move(*answer));
+  reply.outcome = FillDocument(&document, request.item, *password);
+  if (reply.outcome.writes == 0) return reply;
+
+  GObjectPtr<JSCValue> write = EvaluateScript(context, "write_values.js", error);
+  if (!write) return Failed(error);
+  GObjectPtr<JSCValue> writes(jsc_value_new_string(context, document.WritesJson().c_str()));
+  GObjectPtr<JSCValue> values(jsc_value_new_string(context, document.ValuesJson().c_str()));
+  GObjectPtr<JSCValue> token(jsc_value_new_string(context, request.token.c_str()));
+  GObjectPtr<JSCValue> extend(jsc_value_new_boolean(context, request.extend_undo));
+  GObjectPtr<JSCValue> wrote = CallFunction(
+      context, write.get(),
+      {fill->kit.get(), elements.get(), writes.get(), values.get(), token.get(), extend.get()},
+      error);
+  if (!wrote) return Failed(error);
+  const std::optional<std::vector<std::string>> counts = Answer(wrote.get(), error);
+  if (!counts || counts->size() != 2) return Failed(error.empty() ? "no counts of writes" : error);
+  reply.written = CountOf((*counts)[0]);
+  reply.changed = CountOf((*counts)[1]);
+  return reply;
+}
+
+std::size_t Undo(WebKitWebPage* page, WebKitScriptWorld* world, const std::string& run) {
+  std::string error;
+  std::optional<std::vector<std::string>> answer;
+  if (std::optional<FillWorld> fill = EnterWorld(page, world, error)) {
+    JSCContext* context = fill->context.get();
+    if (GObjectPtr<JSCValue> undo = EvaluateScript(context, "undo_fill.js", error)) {
+      GObjectPtr<JSCValue> token(jsc_value_new_string(context, run.c_str()));
+      GObjectPtr<JSCValue> undone =
+          CallFunction(context, undo.get(), {fill->kit.get(), token.get()}, error);
+      if (undone) answer = Answer(undone.get(), error);
+    }
+  }
+  if (!answer || answer->size() != 1) {
+    g_warning("Undo Fill failed: %s", error.c_str());
+    return 0;
+  }
+  return CountOf((*answer)[0]);
+}
+
+gboolean OnUserMessage(WebKitWebPage* page, WebKitUserMessage* message, gpointer world_data) {
+  auto* world = static_cast<WebKitScriptWorld*>(world_data);
+  const char* name = webkit_user_message_get_name(message);
+  GVariant* parameters = webkit_user_message_get_parameters(message);
+  GVariant* reply = nullptr;
+  if (std::strcmp(name, kFillMessageName) == 0) {
+    const std::optional<FillRequest> request = FillRequestFrom(parameters);
+    reply = ToVariant(request ? Fill(page, world, *request) : Failed("a malformed fill request"));
+  } else if (std::strcmp(name, kUndoMessageName) == 0) {
+    const std::optional<std::string> token = UndoTokenFrom(parameters);
+    reply = UndoReplyVariant(token ? Undo(page, world, *token) : 0);
+  } else {
+    return FALSE;
+  }
+  webkit_user_message_send_reply(message, webkit_user_message_new(name, reply));
+  return TRUE;
+}
+
+}  // namespace
+
+void ServePageFill(WebKitWebPage* page, WebKitScriptWorld* world) {
+  g_signal_connect(page, "user-message-received", G_CALLBACK(OnUserMessage), world);
+}
+
+}  // namespace pelterra::autofill::web_extension

@@ -1,0 +1,58 @@
+#include "autofill/web_extension/page_scripts.h"
+
+#include <gio/gio.h>
+
+// The page scripts, compiled in (autofill/scripts.gresource.xml).
+GResource* pelterra_page_scripts_get_resource();
+
+namespace pelterra::autofill::web_extension {
+namespace {
+
+constexpr char kScriptsPath[] = "/org/pelterra/autofill/scripts/";
+
+// Takes the exception that `context` holds, if any, as `error`.
+bool TakeException(JSCContext* context, std::string& error) {
+  JSCException* exception = jsc_context_get_exception(context);
+  if (exception == nullptr) return false;
+  GCharPtr report(jsc_exception_report(exception));
+  error = report ? report.get() : "the script failed";
+  jsc_context_clear_exception(context);
+  return true;
+}
+
+}  // namespace
+
+GObjectPtr<JSCValue> EvaluateScript(JSCContext* context, const char* name, std::string& error) {
+  const std::string path = std::string(kScriptsPath) + name;
+  GBytes* bytes = g_resource_lookup_data(pelterra_page_scripts_get_resource(), path.c_str(),
+                                         G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+  if (bytes == nullptr) {
+    error = "the page script " + path + " is missing from the extension";
+    return nullptr;
+  }
+  gsize size = 0;
+  const auto* code = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  const std::string uri = "resource://" + path;
+  GObjectPtr<JSCValue> value(jsc_context_evaluate_with_source_uri(
+      context, code, static_cast<gssize>(size), uri.c_str(), 1));
+  g_bytes_unref(bytes);
+  if (TakeException(context, error)) return nullptr;
+  return value;
+}
+
+GObjectPtr<JSCValue> CallFunction(JSCContext* context, JSCValue* function,
+                                  const std::vector<JSCValue*>& arguments, std::string& error) {
+  GObjectPtr<JSCValue> result(jsc_value_function_callv(
+      function, static_cast<guint>(arguments.size()), const_cast<JSCValue**>(arguments.data())));
+  if (TakeException(context, error)) return nullptr;
+  return result;
+}
+
+std::optional<std::string> StringOf(JSCValue* value) {
+  if (value == nullptr || !jsc_value_is_string(value)) return std::nullopt;
+  GCharPtr text(jsc_value_to_string(value));
+  if (!text) return std::nullopt;
+  return std::string(text.get());
+}
+
+}  // namespace pelterra::autofill::web_extension
