@@ -75,6 +75,9 @@ void AddressOverlay::Update() {
     const std::string host = sites::HostOf(link_);
     name = (host.empty() ? std::string() : host + " \u2014 ") + "link to " + link_;
   }
+  // A label that changes is drawn again, and the page under it with it, which waits on a busy page:
+  // only a change is shown.
+  if (text == get_text().raw() && get_visible() == !text.empty()) return;
   set_text(text);
   ui::SetAccessibleName(*this, name);
   set_visible(!text.empty());

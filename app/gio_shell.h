@@ -1,4 +1,4 @@
-// The desktop's default handler for web addresses, through GIO.
+// The desktop's default handlers for web addresses and files, through GIO.
 #pragma once
 
 #include "app/shell.h"
@@ -8,6 +8,9 @@ namespace pelterra::app {
 class GioShell : public Shell {
  public:
   bool Open(const std::string& address) override;
+  // Asks the desktop's file manager (org.freedesktop.FileManager1) to show the file; without one,
+  // opens the folder.
+  bool ShowInFolder(const std::string& path) override;
 };
 
 }  // namespace pelterra::app

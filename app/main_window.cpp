@@ -9,6 +9,7 @@
 #include "sites/add_links_dialog.h"
 #include "sites/added_links.h"
 #include "sites/web_address.h"
+#include "text/file_io.h"
 #include "ui/dialog_layout.h"
 
 namespace pelterra::app {
@@ -39,11 +40,13 @@ Form1::Form1(Module1& state, Shell& shell, items::SecretStore& secret_store, Pla
       handlers_(state, site_list_, web_browser1_, places_) {
   set_title("Pelterra");
   const auto icon_path = places_.program_folder / "pelterra.png";
-  try {
-    // Every window of the program carries the same icon.
-    Gtk::Window::set_default_icon_from_file(icon_path.string());
-  } catch (const Glib::Error&) {
-    // A missing icon leaves the desktop's default one.
+  // Every window of the program carries the same icon. An icon that is missing, damaged or no
+  // regular file (which would keep the window waiting) leaves the desktop's default one.
+  if (text::CheckReadableFile(icon_path).ok()) {
+    try {
+      Gtk::Window::set_default_icon_from_file(icon_path.string());
+    } catch (const Glib::Error&) {
+    }
   }
   BuildMenus();
   BuildControls();
@@ -123,7 +126,11 @@ void Form1::BuildControls() {
           sigc::mem_fun(*this, &Form1::Settings_TextScaleChanged));
   web_browser1_.signal_progress_change().connect(
       sigc::mem_fun(*this, &Form1::WebBrowser1_ProgressChange));
-  web_browser1_.signal_help_requested().connect([this] { handlers_.ShowHelpPage(); });
+  web_browser1_.signal_help_requested().connect([this] {
+    if (const Status shown = handlers_.ShowHelpPage(); !shown) {
+      ShowNotice({{places_.program_folder / kHelpPageFileName, shown.error().message}}, {});
+    }
+  });
   // DocumentComplete and the context menu's "Fill This Page" and "Undo Fill". A load's fill gives
   // the password only to the list's sites.
   page_filler_ = autofill::ConnectPageFill(
@@ -148,26 +155,28 @@ void Form1::Form_Load() {
 }
 
 void Form1::RebuildSiteList() {
-  if (!handlers_.RebuildSiteList().ok()) {
-    ShowNotice({places_.data_folder / sites::kAddedLinksFileName}, {});
+  if (const Status rebuilt = handlers_.RebuildSiteList(); !rebuilt) {
+    ShowNotice({{places_.data_folder / sites::kAddedLinksFileName, rebuilt.error().message}}, {});
   }
 }
 
-void Form1::ShowNotice(const std::vector<std::filesystem::path>& unreadable_files,
+void Form1::ShowNotice(const std::vector<UnreadableFile>& unreadable_files,
                        const std::vector<std::filesystem::path>& unwritable_folders) {
-  const auto joined = [](const std::vector<std::filesystem::path>& paths) {
-    std::string text;
-    for (const auto& path : paths) text += (text.empty() ? "" : " and ") + path.string();
-    return text;
-  };
   std::string notice;
   if (!unreadable_files.empty()) {
-    notice = "Pelterra could not read " + joined(unreadable_files) +
-             ". The site list shows what could be read.";
+    std::string files;
+    for (const auto& [path, reason] : unreadable_files) {
+      files += (files.empty() ? "" : " and ") + path.string() + " (" + reason + ")";
+    }
+    notice = "Pelterra could not read " + files + ". The site list shows what could be read.";
   }
   if (!unwritable_folders.empty()) {
-    notice += (notice.empty() ? "" : "\n") + std::string("Pelterra cannot write into ") +
-              joined(unwritable_folders) + ": items and added links cannot be saved until it can.";
+    std::string folders;
+    for (const auto& path : unwritable_folders) {
+      folders += (folders.empty() ? "" : " and ") + path.string();
+    }
+    notice += (notice.empty() ? "" : "\n") + std::string("Pelterra cannot write into ") + folders +
+              ": items and added links cannot be saved until it can.";
   }
   if (notice.empty()) return;
   notices_.Show("files", notice);
@@ -225,7 +234,10 @@ void Form1::ShowSiteRefused(std::string_view label, std::string_view address) {
 void Form1::Command1_Click() { handlers_.Command1_Click(); }
 
 void Form1::Command2_Click() {
-  sites::ShowAddLinksDialog(*this, places_.data_folder);
+  // A portable program folder's links may be read by whoever runs the program from it.
+  sites::ShowAddLinksDialog(
+      *this, places_.data_folder,
+      places_.portable ? sites::NewFileReaders::kEveryone : sites::NewFileReaders::kOwner);
   RebuildSiteList();
 }
 

@@ -11,6 +11,7 @@
 
 #include <gtkmm.h>
 
+#include "app/download_notices.h"
 #include "app/layout_pass.h"
 #include "app/main_window_handlers.h"
 #include "app/notice_bar.h"
@@ -52,7 +53,7 @@ class Form1 : public Gtk::Window, private SiteList::View, private LayoutControls
  private:
   void BuildMenus();
   void BuildControls();
-  void ShowNotice(const std::vector<std::filesystem::path>& unreadable_files,
+  void ShowNotice(const std::vector<UnreadableFile>& unreadable_files,
                   const std::vector<std::filesystem::path>& unwritable_folders);
   void ShowOpenFailure(const std::string& address);
   // A load's fill kept the password from the page at `address`, which is of no site of the list.
@@ -94,6 +95,7 @@ class Form1 : public Gtk::Window, private SiteList::View, private LayoutControls
   Gtk::Layout layout_;
   WebBrowser1 web_browser1_;
   std::unique_ptr<autofill::PageFiller> page_filler_;
+  DownloadNotices download_notices_{web_browser1_, notices_, shell_};
   SiteListView list1_{site_list_};
   Gtk::ProgressBar progress_bar1_;
   Gtk::Button command1_{"Next"};

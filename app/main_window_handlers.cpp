@@ -5,6 +5,7 @@
 #include "items/edit_mode.h"
 #include "sites/added_links.h"
 #include "sites/site_directory.h"
+#include "text/file_io.h"
 
 namespace pelterra::app {
 
@@ -13,26 +14,38 @@ Form1Handlers::Form1Handlers(Module1& state, SiteList& list, Browser& browser, P
   list_.SetSelectionHandler([this] { List1_Click(); });
 }
 
-std::vector<std::filesystem::path> Form1Handlers::Form_Load() {
-  std::vector<std::filesystem::path> unreadable;
-  ShowHelpPage();
+std::vector<UnreadableFile> Form1Handlers::Form_Load() {
+  std::vector<UnreadableFile> unreadable;
+  if (const Status shown = ShowHelpPage(); !shown) {
+    unreadable.push_back({places_.program_folder / kHelpPageFileName, shown.error().message});
+  }
   state_.EditMode = items::kEditModeNone;
   ListBuiltInSites(list_);
   list_.Select(0);
-  if (!sites::LoadSiteDirectory(places_.program_folder, state_.SiteUrls).ok()) {
-    unreadable.push_back(places_.program_folder / sites::kDirectoryFileName);
+  if (const Status loaded = sites::LoadSiteDirectory(places_.program_folder, state_.SiteUrls);
+      !loaded) {
+    unreadable.push_back(
+        {places_.program_folder / sites::kDirectoryFileName, loaded.error().message});
   }
   for (const std::string_view label : kBuiltInSiteLabels) {
     listed_sites_.Add(ResolveSiteUrl(state_.SiteUrls, label));
   }
-  if (!LoadAddedLinks().ok()) {
-    unreadable.push_back(places_.data_folder / sites::kAddedLinksFileName);
+  if (const Status loaded = LoadAddedLinks(); !loaded) {
+    unreadable.push_back(
+        {places_.data_folder / sites::kAddedLinksFileName, loaded.error().message});
   }
   return unreadable;
 }
 
-void Form1Handlers::ShowHelpPage() {
-  browser_.Navigate((places_.program_folder / kHelpPageFileName).string());
+Status Form1Handlers::ShowHelpPage() {
+  const std::filesystem::path help_page = places_.program_folder / kHelpPageFileName;
+  std::error_code error;
+  if (std::filesystem::exists(help_page, error)) {
+    // The browser would wait on a named pipe for ever.
+    if (Status readable = text::CheckReadableFile(help_page); !readable) return readable;
+  }
+  browser_.Navigate(help_page.string());
+  return {};
 }
 
 void Form1Handlers::List1_Click() {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,19 +20,29 @@ namespace pelterra::app {
 
 inline constexpr char kHelpPageFileName[] = "pelterrahelp.html";
 
+// A data file that start-up could not read, and why, in the user's words.
+struct UnreadableFile {
+  std::filesystem::path path;
+  std::string reason;
+
+  bool operator==(const UnreadableFile&) const = default;
+};
+
 class Form1Handlers {
  public:
   // Installs List1_Click as the list's selection handler.
   Form1Handlers(Module1& state, SiteList& list, Browser& browser, Places places);
 
   // Start-up: shows the help page, lists the sites, selects the first entry and loads the
-  // site directory and the added links. Returns the data files that could not be read, so
-  // that the window can tell the user. An installed program's added-links file that does not
-  // exist yet holds no links; a portable program folder always has one.
-  std::vector<std::filesystem::path> Form_Load();
+  // site directory and the added links. Returns the files that could not be read, so that the
+  // window can tell the user; start-up goes on without them. An installed program's added-links
+  // file that does not exist yet holds no links; a portable program folder always has one.
+  std::vector<UnreadableFile> Form_Load();
 
-  // Shows the local help page from the program's folder (start-up, and F1 in the browser).
-  void ShowHelpPage();
+  // Shows the local help page from the program's folder (start-up, and F1 in the browser). A
+  // help page that is there but no regular file (a named pipe, a device) is not opened: the
+  // error says so. One that is missing is opened, and the browser says it is missing.
+  Status ShowHelpPage();
 
   // The selected entry changed.
   void List1_Click();

@@ -1,6 +1,7 @@
 #include "app/main_window_handlers.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -66,19 +67,26 @@ TEST_F(Form1HandlersTest, StartUpInOrder) {
 
 TEST_F(Form1HandlersTest, MissingFilesAreReportedAndStartUpGoesOn) {
   const auto unreadable = handlers_.Form_Load();
-  EXPECT_EQ(unreadable, (std::vector<std::filesystem::path>{folder_.path() / "aff.txt",
-                                                            folder_.path() / "addedlinks.txt"}));
+  EXPECT_EQ(unreadable, (std::vector<UnreadableFile>{
+                            {folder_.path() / "aff.txt", "No such file or directory"},
+                            {folder_.path() / "addedlinks.txt", "No such file or directory"}}));
   EXPECT_EQ(list_.Count(), 10);
   EXPECT_EQ(state_.SiteUrls.SiteCount(), 0);
 }
 
-TEST_F(Form1HandlersTest, FoldersInPlaceOfTheDataFilesAreReportedAsUnreadable) {
+// Anything but a regular file in a data file's place (a folder, a named pipe that would keep
+// start-up waiting, a link to a device that never ends) is refused at once, and start-up goes on.
+TEST_F(Form1HandlersTest, WhatIsNoRegularFileIsReportedAndStartUpGoesOn) {
   std::filesystem::create_directory(folder_.path() / "aff.txt");
-  std::filesystem::create_directory(folder_.path() / "addedlinks.txt");
+  ASSERT_EQ(mkfifo((folder_.path() / "addedlinks.txt").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", folder_.path() / "pelterrahelp.html");
   EXPECT_EQ(handlers_.Form_Load(),
-            (std::vector<std::filesystem::path>{folder_.path() / "aff.txt",
-                                                folder_.path() / "addedlinks.txt"}));
+            (std::vector<UnreadableFile>{
+                {folder_.path() / "pelterrahelp.html", "it is not a regular file"},
+                {folder_.path() / "aff.txt", "it is a folder, not a file"},
+                {folder_.path() / "addedlinks.txt", "it is not a regular file"}}));
   EXPECT_EQ(list_.Count(), 10);
+  EXPECT_EQ(browser_.calls, (std::vector<std::string>{"Stop", "Navigate "}));
   EXPECT_FALSE(handlers_.RebuildSiteList());
 }
 
@@ -226,8 +234,8 @@ TEST_F(InstalledStartUpTest, LinksComeFromTheDataFolderOnly) {
 TEST_F(InstalledStartUpTest, AnUnreadableLinksFileIsReportedWhereItIs) {
   WriteDirectory({"refer-it.com/"});
   std::filesystem::create_directories(data_folder() / "addedlinks.txt");  // not a file
-  EXPECT_EQ(installed_.Form_Load(),
-            std::vector<std::filesystem::path>{data_folder() / "addedlinks.txt"});
+  EXPECT_EQ(installed_.Form_Load(), (std::vector<UnreadableFile>{{data_folder() / "addedlinks.txt",
+                                                                  "it is a folder, not a file"}}));
   EXPECT_FALSE(installed_.RebuildSiteList());
 }
 

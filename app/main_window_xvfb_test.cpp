@@ -8,6 +8,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "app/about_box.h"
 #include "app/settings.h"
@@ -462,6 +463,19 @@ TEST_F(Form1XvfbTest, InstalledProgramKeepsAddedLinksInTheDataFolder) {
   ASSERT_EQ(form_->site_list().Count(), 11);
   EXPECT_EQ(form_->site_list().Text(10), "http://mine.example/");
   EXPECT_EQ(NoticeText(), std::nullopt);
+}
+
+// A named pipe in the added links' place would keep start-up waiting for a writer: the window
+// opens, lists what it can and says why the links are missing.
+TEST_F(Form1XvfbTest, ANamedPipeForTheAddedLinksIsToldAndStartUpGoesOn) {
+  fs::remove(folder_.path() / "addedlinks.txt");
+  ASSERT_EQ(mkfifo((folder_.path() / "addedlinks.txt").c_str(), 0600), 0);
+  StartUp();
+  EXPECT_EQ(form_->site_list().Count(), 10);
+  EXPECT_EQ(NoticeText(),
+            "Pelterra could not read " + (folder_.path() / "addedlinks.txt").string() +
+                " (it is not a regular file). The site list shows what could be read.");
+  EXPECT_TRUE(WaitForPage("file://" + (folder_.path() / "pelterrahelp.html").string()));
 }
 
 TEST_F(Form1XvfbTest, DataFolderThatCannotBeWrittenIsToldAtStartUp) {

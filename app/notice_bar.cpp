@@ -56,6 +56,10 @@ void NoticeBar::Show(const std::string& topic, const std::string& text, std::vec
   show();
 }
 
+void NoticeBar::SetText(const std::string& topic, const std::string& text) {
+  if (const auto found = Find(topic); found != rows_.end()) (*found)->label.set_text(text);
+}
+
 void NoticeBar::Hide(const std::string& topic) {
   const auto found = Find(topic);
   if (found == rows_.end()) return;

@@ -27,6 +27,8 @@ class NoticeBar : public Gtk::Box {
   // button for each action and a close button.
   void Show(const std::string& topic, const std::string& text, std::vector<Action> actions = {},
             Gtk::MessageType type = Gtk::MESSAGE_WARNING);
+  // Changes the text of the notice of `topic`, if it shows, and keeps its buttons.
+  void SetText(const std::string& topic, const std::string& text);
   // Takes the notice of `topic` away, if it shows.
   void Hide(const std::string& topic);
   bool Shows(const std::string& topic) const;

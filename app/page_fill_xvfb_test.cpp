@@ -22,6 +22,7 @@
 #include "tests/support/gtk_test_support.h"
 #include "tests/support/http_server.h"
 #include "tests/support/page_script.h"
+#include "tests/support/recording_shell.h"
 
 namespace pelterra::autofill {
 namespace {
@@ -31,11 +32,6 @@ using items::InfoItem;
 using test_support::HttpResponse;
 using test_support::HttpServer;
 using test_support::RunUntil;
-
-class NoShell : public app::Shell {
- public:
-  bool Open(const std::string&) override { return true; }
-};
 
 InfoItem PartnerProgram() {
   InfoItem item;
@@ -121,7 +117,7 @@ class PageFillXvfbTest : public ::testing::Test {
   }
 
   int document_completes_ = 0;  // DocumentComplete events since the test began
-  NoShell shell_;
+  test_support::RecordingShell shell_;
   app::WebBrowser1 browser_{shell_};
   Gtk::OffscreenWindow window_;
 
@@ -279,6 +275,32 @@ TEST_F(PageFillXvfbTest, APageOf40000ElementsIsFilledToTheEnd) {
   const std::map<std::string, std::string> values = Fields();
   ASSERT_EQ(values.size(), static_cast<std::size_t>(fields));
   for (const auto& [name, value] : values) EXPECT_EQ(value, PartnerProgram()[Field::Title]) << name;
+}
+
+// What a page hands over to the fill is bounded: beyond it the page is left as it is and the report
+// says why, whatever the page holds.
+TEST_F(PageFillXvfbTest, APageBeyondWhatTheFillTakesOverIsLeftAsItIsAndSaysWhy) {
+  AddPage("/long-name.html",
+          "<!DOCTYPE html><body><input name=title><script>"
+          "document.querySelector('input').name += 'x'.repeat(10000);"
+          "</script></body>");
+  AddPage("/many.html", R"(<!DOCTYPE html><body><input name=title><script>
+    const fragment = document.createDocumentFragment();
+    for (let i = 0; i < 1000000; ++i) fragment.appendChild(document.createElement('i'));
+    document.body.appendChild(fragment);
+  </script></body>)");
+
+  const PageFillReport long_name = LoadAndFill(Url("/long-name.html"));
+  EXPECT_EQ(long_name.problem, PageProblem::kNameTooLong);
+  EXPECT_EQ(long_name.amount, 10005u);
+  EXPECT_EQ(long_name.written, 0u);
+  EXPECT_EQ(Evaluate("return document.querySelector('input').value"), "");
+
+  const PageFillReport many = LoadAndFill(Url("/many.html"));
+  EXPECT_EQ(many.problem, PageProblem::kTooManyElements);
+  EXPECT_GT(many.amount, kMaxFillElements);
+  EXPECT_EQ(many.written, 0u);
+  EXPECT_EQ(Evaluate("return document.querySelector('input').value"), "");
 }
 
 TEST_F(PageFillXvfbTest, PageScriptsSeeInputAndChangeWithTheFinalValue) {

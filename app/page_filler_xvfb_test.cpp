@@ -173,6 +173,18 @@ TEST_F(PageFillerXvfbTest, WrittenFieldsAreMarkedAsTheEngineMarksItsAutofill) {
   EXPECT_NE(Background("[name=notes]"), autofill_colour);
 }
 
+// A value with a NUL in it reaches the field whole, and marking the field leaves it whole.
+TEST_F(PageFillerXvfbTest, AValueWithANulIsWrittenAndMarkedWhole) {
+  AddPage("/form.html", "<!DOCTYPE html><body><form><input name=title></form></body>");
+  active_item_[Field::Title] = std::string("before\0after", 12);
+
+  Load("/form.html", "document.querySelector('[name=title]').value !== ''");
+
+  EXPECT_EQ(Evaluate("return JSON.stringify(document.querySelector('[name=title]').value)"),
+            "\"before\\u0000after\"");
+  EXPECT_TRUE(Marked("[name=title]"));
+}
+
 TEST_F(PageFillerXvfbTest, TypingIntoAMarkedFieldClearsItsMark) {
   AddPage("/form.html", R"(<!DOCTYPE html><body><form>
 <input name="email"> <input name="title"><br>

@@ -21,6 +21,11 @@ class ReportingShell : public Shell {
     failed_(address);
     return false;
   }
+  bool ShowInFolder(const std::string& path) override {
+    if (desktop_.ShowInFolder(path)) return true;
+    failed_(path);
+    return false;
+  }
 
  private:
   Shell& desktop_;

@@ -1,4 +1,5 @@
-// The desktop's "open": hands a web address to the user's default web browser.
+// The desktop's "open": hands a web address to the user's default web browser, or a file to the
+// program the user opens it with.
 #pragma once
 
 #include <string>
@@ -12,6 +13,9 @@ class Shell {
   // (no handler for the address, or the handler failed to start); a handler that starts and
   // then fails on its own is beyond what the desktop reports.
   virtual bool Open(const std::string& address) = 0;
+  // Shows the file at `path` in the desktop's file manager, selected, or opens its folder where
+  // no file manager can select it. False when neither could be done.
+  virtual bool ShowInFolder(const std::string& path) = 0;
 };
 
 }  // namespace pelterra::app

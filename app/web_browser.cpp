@@ -1,5 +1,6 @@
 #include "app/web_browser.h"
 
+#include <sys/stat.h>
 #include <webkit2/webkit2.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "app/page_template.h"
 #include "base/glib_ptr.h"
 #include "sites/web_address.h"
+#include "text/file_io.h"
 
 // The program's pages, compiled in (app.gresource.xml).
 GResource* pelterra_app_get_resource();
@@ -136,8 +138,12 @@ std::string ErrorPage(const std::string& address, const std::string& reason,
       {{"address", address}, {"reason", reason}, {"engine_message", engine_message}});
 }
 
-std::string UserFolder(const char* base) {
+// The browser's folder under `base`, made if it is missing. It holds logins, the sites visited
+// and their security policies: only the user may enter it, whatever the umask, and also when an
+// earlier start made it open to others.
+std::string PrivateBrowserFolder(const char* base) {
   const GCharPtr path(g_build_filename(base, "pelterra", "webkit", nullptr));
+  if (text::CreateFolders(path.get()).ok()) chmod(path.get(), 0700);
   return path.get();
 }
 
@@ -149,10 +155,8 @@ std::string UserFolder(const char* base) {
 // form's fields, a password among them, and each site's form is loaded about once anyway.
 WebKitWebContext* SharedContext() {
   static WebKitWebContext* const context = [] {
-    const std::string data_folder = UserFolder(g_get_user_data_dir());
-    const std::string cache_folder = UserFolder(g_get_user_cache_dir());
-    // Cookies are logins: only the user may read them.
-    g_mkdir_with_parents(data_folder.c_str(), 0700);
+    const std::string data_folder = PrivateBrowserFolder(g_get_user_data_dir());
+    const std::string cache_folder = PrivateBrowserFolder(g_get_user_cache_dir());
     WebKitWebsiteDataManager* data =
         webkit_website_data_manager_new("base-data-directory", data_folder.c_str(),
                                         "base-cache-directory", cache_folder.c_str(), nullptr);
@@ -175,6 +179,7 @@ struct WebBrowser1::Impl {
   Gtk::Widget* widget = nullptr;
   Gtk::Overlay area;
   AddressOverlay address;
+  std::unique_ptr<WebDownloads> downloads;
   // Between the start of a load and its commit the view's address is the one requested, not the
   // page's on screen.
   bool load_provisional = false;
@@ -282,6 +287,20 @@ struct WebBrowser1Signals {
     const double fraction = webkit_web_view_get_estimated_load_progress(view);
     static_cast<WebBrowser1*>(self)->progress_change_.emit(
         static_cast<int>(std::lround(fraction * 100.0)), 100);
+  }
+
+  // A response that the browser cannot show (an archive, a document sent without an attachment
+  // header) is downloaded rather than dropped, when it is the page itself, not a part of it.
+  static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                 WebKitPolicyDecisionType type, gpointer) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+    auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+    if (webkit_response_policy_decision_is_mime_type_supported(response) ||
+        !webkit_response_policy_decision_is_main_frame_main_resource(response)) {
+      return FALSE;
+    }
+    webkit_policy_decision_download(decision);
+    return TRUE;
   }
 
   // A page asks for a new window; the program creates none. A form sent to a new window loads
@@ -424,6 +443,8 @@ WebBrowser1::WebBrowser1(Shell& shell) : impl_(std::make_unique<Impl>()), shell_
   g_signal_connect(view, "notify::estimated-load-progress",
                    G_CALLBACK(WebBrowser1Signals::OnProgress), this);
   g_signal_connect(view, "create", G_CALLBACK(WebBrowser1Signals::OnCreate), this);
+  g_signal_connect(view, "decide-policy", G_CALLBACK(WebBrowser1Signals::OnDecidePolicy), this);
+  impl_->downloads = std::make_unique<WebDownloads>(impl_->view.get());
   g_signal_connect(view, "context-menu", G_CALLBACK(WebBrowser1Signals::OnContextMenu), this);
   g_signal_connect(impl_->fill_page.get(), "activate", G_CALLBACK(WebBrowser1Signals::OnFillPage),
                    this);
@@ -536,6 +557,12 @@ void WebBrowser1::SendToPage(const char* name, GVariant* parameters, PageReply d
       },
       pending);
 }
+
+sigc::signal<void(const DownloadStatus&)>& WebBrowser1::signal_download_changed() {
+  return impl_->downloads->signal_changed();
+}
+
+void WebBrowser1::CancelDownload(int id) { impl_->downloads->Cancel(id); }
 
 void WebBrowser1::SetUndoFillEnabled(bool enabled) {
   g_simple_action_set_enabled(impl_->undo_fill.get(), enabled);

@@ -14,6 +14,7 @@
 
 #include "app/browser.h"
 #include "app/shell.h"
+#include "app/web_downloads.h"
 
 namespace pelterra::app {
 
@@ -88,6 +89,11 @@ class WebBrowser1 : public Browser {
   // "Fill This Page" and "Undo Fill"; these tell when the user chooses one of them.
   sigc::signal<void()>& signal_fill_page() { return fill_page_; }
   sigc::signal<void()>& signal_undo_fill() { return undo_fill_; }
+  // A download of this browser started, went on or ended (web_downloads.h). A response that the
+  // browser cannot show is downloaded too.
+  sigc::signal<void(const DownloadStatus&)>& signal_download_changed();
+  // Gives up the download `id` if it runs.
+  void CancelDownload(int id);
   // F1 was pressed in the page: the user asks for the help page.
   sigc::signal<void()>& signal_help_requested() { return help_requested_; }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
@@ -56,8 +57,10 @@ std::vector<fs::path> FilesHolding(const fs::path& folder, const std::string& te
 }
 
 // Runs the browser probe, a start of the program's browser of its own, with the user's data
-// and cache folders given; returns the cookies that the page at `address` saw.
-std::string RunProbe(const std::string& address, const fs::path& data, const fs::path& cache) {
+// and cache folders given, under the umask given; returns the cookies that the page at `address`
+// saw.
+std::string RunProbe(const std::string& address, const fs::path& data, const fs::path& cache,
+                     mode_t mask = 022) {
   gchar** environment = g_get_environ();
   environment = g_environ_setenv(environment, "XDG_DATA_HOME", data.c_str(), TRUE);
   environment = g_environ_setenv(environment, "XDG_CACHE_HOME", cache.c_str(), TRUE);
@@ -65,8 +68,10 @@ std::string RunProbe(const std::string& address, const fs::path& data, const fs:
   gchar* output = nullptr;
   gint status = 0;
   GError* error = nullptr;
-  const bool ran = g_spawn_sync(nullptr, const_cast<gchar**>(argv), environment, G_SPAWN_DEFAULT,
-                                nullptr, nullptr, &output, nullptr, &status, &error);
+  const bool ran = g_spawn_sync(
+      nullptr, const_cast<gchar**>(argv), environment, G_SPAWN_DEFAULT,
+      [](gpointer mask) { umask(static_cast<mode_t>(GPOINTER_TO_UINT(mask))); },
+      GUINT_TO_POINTER(mask), &output, nullptr, &status, &error);
   g_strfreev(environment);
   EXPECT_TRUE(ran) << (error ? error->message : "");
   if (error) g_error_free(error);
@@ -96,6 +101,25 @@ TEST(WebsiteDataXvfbTest, ALoginCookieOutlivesARestartAndASessionCookieEndsWithT
   // The login lives in the user's data folder and nowhere else.
   TempFolder other_user;
   EXPECT_EQ(RunProbe(form, other_user.path(), cache.path()), "");
+}
+
+// The browser's folders hold logins, the sites visited and their security policies: nobody but
+// the user may enter them, whatever the umask, nor once an earlier start left them open.
+TEST(WebsiteDataXvfbTest, TheBrowsersFoldersAreTheUsersAloneWhateverTheUmask) {
+  HttpServer server([](const std::string&) {
+    return Page("form", "Set-Cookie: login=kept; Max-Age=86400; Path=/\r\n");
+  });
+  TempFolder data, cache;
+  fs::create_directories(cache.path() / "pelterra" / "webkit");
+  fs::permissions(cache.path() / "pelterra" / "webkit", fs::perms::all);
+
+  EXPECT_EQ(RunProbe(server.origin() + "/form", data.path(), cache.path(), 0), "login=kept");
+
+  for (const fs::path& folder : {data.path() / "pelterra", data.path() / "pelterra" / "webkit",
+                                 cache.path() / "pelterra" / "webkit"}) {
+    EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all) << folder;
+  }
+  EXPECT_TRUE(fs::is_regular_file(data.path() / "pelterra" / "webkit" / "cookies.sqlite"));
 }
 
 class EmbeddedBrowserXvfbTest : public ::testing::Test {

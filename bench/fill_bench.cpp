@@ -22,6 +22,7 @@
 #include "tests/support/browser_test_support.h"
 #include "tests/support/gtk_test_support.h"
 #include "tests/support/http_server.h"
+#include "tests/support/recording_shell.h"
 
 GResource* pelterra_bench_get_resource();
 
@@ -31,11 +32,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRoundsPerMethod = 11;
-
-class NoShell : public app::Shell {
- public:
-  bool Open(const std::string&) override { return true; }
-};
 
 std::string SinglePassScript() {
   GBytes* bytes =
@@ -128,7 +124,7 @@ class Bench {
   }
 
   Glib::RefPtr<Glib::MainLoop> loop_ = Glib::MainLoop::create();
-  NoShell shell_;
+  test_support::RecordingShell shell_;
   app::WebBrowser1 browser_{shell_};
   Gtk::OffscreenWindow window_;
   const items::InfoItem item_ = SampleItem();

@@ -52,10 +52,25 @@ void SyncFolder(const std::filesystem::path& folder) {
   close(fd);
 }
 
+// A temporary file is named the prefix and the six letters or digits that mkstemp() puts in place
+// of its "XXXXXX": no item file has such a name, since every item file's name ends in ".txt".
 constexpr char kTemporaryPrefix[] = ".pelterra-write-";
+constexpr std::size_t kTemporaryRandomLength = 6;
 
-// Removes the temporary files that interrupted saves left in `folder`. A file written in the
-// last minutes may belong to a save still under way in another program, and stays.
+bool IsTemporaryName(const std::string& name) {
+  const std::string_view prefix = kTemporaryPrefix;
+  if (name.size() != prefix.size() + kTemporaryRandomLength || !name.starts_with(prefix)) {
+    return false;
+  }
+  for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+    const char c = name[i];
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
+// Removes the temporary files that interrupted saves left in `folder`, and nothing else. A file
+// written in the last minutes may belong to a save still under way in another program, and stays.
 void RemoveLeftTemporaryFiles(const std::filesystem::path& folder) {
   constexpr auto kLeftAfter = std::chrono::minutes(10);
   const auto now = std::filesystem::file_time_type::clock::now();
@@ -63,8 +78,8 @@ void RemoveLeftTemporaryFiles(const std::filesystem::path& folder) {
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
        it.increment(error)) {
     std::error_code ignored;
-    if (it->path().filename().string().starts_with(kTemporaryPrefix) &&
-        it->is_regular_file(ignored) && now - it->last_write_time(ignored) > kLeftAfter) {
+    if (IsTemporaryName(it->path().filename().string()) && it->is_regular_file(ignored) &&
+        now - it->last_write_time(ignored) > kLeftAfter) {
       std::filesystem::remove(it->path(), ignored);
     }
   }
@@ -79,9 +94,11 @@ Status WriteFileAtomically(const std::filesystem::path& target, std::string_view
   TemporaryFile temporary((folder / (std::string(kTemporaryPrefix) + "XXXXXX")).string());
   if (temporary.fd() < 0) return text::IoError();
 
+  // A replaced file keeps its mode; a new one is the user's alone, whatever the umask.
   struct stat existing;
-  if (stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
-    fchmod(temporary.fd(), existing.st_mode & 07777);
+  const bool replaces = stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+  if (fchmod(temporary.fd(), replaces ? existing.st_mode & 07777 : 0600) != 0) {
+    return text::IoError();
   }
   if (!WriteAll(temporary.fd(), bytes)) return text::IoError();
   if (fsync(temporary.fd()) != 0) return text::IoError();

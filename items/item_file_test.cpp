@@ -321,18 +321,33 @@ TEST(ItemFileTest, FailedWriteLeavesTheOldItemIntact) {
       << "no temporary file is left behind";
 }
 
-TEST(ItemFileTest, SaveRemovesTheTemporaryFilesOfInterruptedSaves) {
+// Only what an interrupted save left goes: never an item, however it is titled, nor a file that a
+// save under way may still need.
+TEST(ItemFileTest, SaveRemovesTheTemporaryFilesOfInterruptedSavesOnly) {
   test_support::TempFolder folder;
   MemorySecretStore store;
+  for (const char* title : {".pelterra-write-notes", ".pelterra-write-", ".pelterra-write-Ab3xYz",
+                            ".pelterra-write-ab"}) {
+    ASSERT_TRUE(WriteItemNow(folder.path(), title, NewItem(), store).ok()) << title;
+  }
   folder.Write(".pelterra-write-Ab3xYz", "an interrupted save");
   folder.Write(".pelterra-write-Cd4uVw", "a save under way in another program");
-  std::filesystem::last_write_time(
-      folder.path() / ".pelterra-write-Ab3xYz",
-      std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+  folder.Write(".pelterra-write-Ab3xYz.bak", "the user's own file");
+  const auto two_hours_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(2);
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    if (entry.path().filename() != ".pelterra-write-Cd4uVw") {
+      std::filesystem::last_write_time(entry.path(), two_hours_ago);
+    }
+  }
+
   ASSERT_TRUE(WriteItemNow(folder.path(), "Shop", NewItem(), store).ok());
+
   EXPECT_FALSE(std::filesystem::exists(folder.path() / ".pelterra-write-Ab3xYz"));
-  EXPECT_TRUE(std::filesystem::exists(folder.path() / ".pelterra-write-Cd4uVw"));
-  EXPECT_TRUE(std::filesystem::exists(folder.path() / "Shop.txt"));
+  for (const char* kept : {".pelterra-write-Cd4uVw", ".pelterra-write-Ab3xYz.bak",
+                           ".pelterra-write-notes.txt", ".pelterra-write-.txt",
+                           ".pelterra-write-Ab3xYz.txt", ".pelterra-write-ab.txt", "Shop.txt"}) {
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / kept)) << kept;
+  }
 }
 
 // The first item of an installed program makes its data folder and item folder, private to

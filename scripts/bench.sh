@@ -1,18 +1,21 @@
 #!/bin/sh
 # Builds Pelterra and runs its benchmarks: the fill engine over pages held in memory, then the
-# fill end to end in a real web view under Xvfb beside a single in-page script, then the site
-# list at scale in the real main window (10, 100,000 and 1,000,000 added links; one line each).
+# fill end to end in a real web view under Xvfb beside a single in-page script, the longest the
+# main window waits on pages built to freeze it, then the site list at scale in the real main
+# window (10, 100,000 and 1,000,000 added links; one line each).
 # Usage: scripts/bench.sh [build folder, default build]
 set -eu
 cd "$(dirname "$0")/.."
 build=${1:-build}
 scripts/install-deps.sh test
 [ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" --target pelterra-engine-bench pelterra-fill-bench pelterra-list-bench
+cmake --build "$build" --target pelterra-engine-bench pelterra-fill-bench pelterra-hostile-bench \
+  pelterra-list-bench
 "$build/bench/pelterra-engine-bench"
 # Xvfb has no GPU: WebKit draws without hardware acceleration, as in the test session.
 WEBKIT_DISABLE_COMPOSITING_MODE=1 dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1200x24" \
   "$build/bench/pelterra-fill-bench"
+dbus-run-session -- scripts/with-test-session.sh "$build/bench/pelterra-hostile-bench"
 # The list's benchmark drives the window through the X server and the accessibility bus, as the
 # desktop does, in a session of its own.
 exec dbus-run-session -- scripts/with-test-session.sh "$build/bench/pelterra-list-bench"

@@ -7,11 +7,12 @@ namespace pelterra::sites {
 
 using namespace pelterra::ui;  // the dialogs' layout helpers
 
-Form3::Form3(Gtk::Window* parent, std::filesystem::path data_folder)
+Form3::Form3(Gtk::Window* parent, std::filesystem::path data_folder, NewFileReaders readers)
     : Label1("Add links in the field, 1 link/1 line. \"http://\" is needed."),
       Command1("OK"),
       Command2("Cancel"),
-      data_folder_(std::move(data_folder)) {
+      data_folder_(std::move(data_folder)),
+      readers_(readers) {
   set_title("Add Links");
   set_resizable(false);
   set_modal(true);
@@ -59,12 +60,11 @@ Form3::Form3(Gtk::Window* parent, std::filesystem::path data_folder)
 
 void Form3::Command1_Click() {
   const Glib::ustring typed = Text1.get_buffer()->get_text();
-  if (!AppendAddedLinks(data_folder_, typed.raw()).ok()) {
+  if (const Status appended = AppendAddedLinks(data_folder_, typed.raw(), readers_); !appended) {
     ShowMessage(*this,
                 "The links could not be added: " + std::string(kAddedLinksFileName) + " in " +
-                    data_folder_.string() +
-                    " cannot be written. Check that the folder is writable and the disk is not "
-                    "full, then press OK again. Your text is kept.",
+                    data_folder_.string() + " cannot be written (" + appended.error().message +
+                    "). Press OK again once it can. Your text is kept.",
                 Gtk::MESSAGE_ERROR);
     return;
   }
@@ -77,8 +77,9 @@ bool Form3::on_key_press_event(GdkEventKey* event) {
   return SwallowEscape(event) || Gtk::Dialog::on_key_press_event(event);
 }
 
-void ShowAddLinksDialog(Gtk::Window& parent, const std::filesystem::path& data_folder) {
-  Form3 dialog(&parent, data_folder);
+void ShowAddLinksDialog(Gtk::Window& parent, const std::filesystem::path& data_folder,
+                        NewFileReaders readers) {
+  Form3 dialog(&parent, data_folder, readers);
   dialog.run();
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtkmm.h>
 
+#include "sites/added_links.h"
+
 namespace pelterra::sites {
 
 // Loaded afresh for every showing, with an empty text box. Neither button is the default or
@@ -14,7 +16,8 @@ namespace pelterra::sites {
 // so and the dialog stays open with the text.
 class Form3 : public Gtk::Dialog {
  public:
-  Form3(Gtk::Window* parent, std::filesystem::path data_folder);
+  Form3(Gtk::Window* parent, std::filesystem::path data_folder,
+        NewFileReaders readers = NewFileReaders::kOwner);
 
   void Command1_Click();  // "OK"
   void Command2_Click();  // "Cancel"
@@ -29,11 +32,13 @@ class Form3 : public Gtk::Dialog {
 
  private:
   std::filesystem::path data_folder_;  // where the added-links file is
+  NewFileReaders readers_;             // who may read the file if OK makes it
   Gtk::Fixed fixed_;
   Gtk::ScrolledWindow text1_scroller_;
 };
 
 // Shows the Add Links dialog modally over `parent` and returns when it closes.
-void ShowAddLinksDialog(Gtk::Window& parent, const std::filesystem::path& data_folder);
+void ShowAddLinksDialog(Gtk::Window& parent, const std::filesystem::path& data_folder,
+                        NewFileReaders readers = NewFileReaders::kOwner);
 
 }  // namespace pelterra::sites

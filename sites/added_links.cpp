@@ -1,5 +1,6 @@
 #include "sites/added_links.h"
 
+#include "sites/web_address.h"
 #include "text/encoding.h"
 #include "text/file_io.h"
 #include "text/lines.h"
@@ -23,18 +24,25 @@ Status ReadAddedLinks(const std::filesystem::path& folder,
   return {};
 }
 
-Status AppendAddedLinks(const std::filesystem::path& folder, std::string_view typed_text) {
+Status AppendAddedLinks(const std::filesystem::path& folder, std::string_view typed_text,
+                        NewFileReaders readers) {
   // The text box separates lines with LF; text pasted into it may bring CR LF or a lone CR.
   std::string bytes = text::WithCrLfLineBreaks(typed_text) + "\r\n";
   // A file from an older system is Windows-1252 text; the new links join it in its own
-  // encoding where they can, so that the file keeps reading as one text.
+  // encoding, so that the file keeps reading as one text.
   const auto path = folder / kAddedLinksFileName;
   if (const auto existing = text::ReadWholeFile(path); existing && !text::IsValidUtf8(*existing)) {
-    if (auto converted = text::Utf8ToWindows1252(bytes)) bytes = std::move(*converted);
+    std::string converted;
+    text::ForEachLine(bytes, [&converted](std::string_view link) {
+      const auto in_windows_1252 = text::Utf8ToWindows1252(link);
+      converted += in_windows_1252 ? *in_windows_1252 : AsciiAddress(link);
+      converted += "\r\n";
+    });
+    bytes = std::move(converted);
   }
   // An installed program's data folder is made when the first link is added.
   if (Status made = text::CreateFolders(folder); !made.ok()) return made;
-  return text::AppendToFile(path, bytes);
+  return text::AppendToFile(path, bytes, readers == NewFileReaders::kEveryone ? 0644 : 0600);
 }
 
 }  // namespace pelterra::sites

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,6 +86,16 @@ TEST(AddedLinksTest, AppendWritesTheTypedLinesWithCrLf) {
        "http://na\xC3\xAFve.example/",
        "http://caf\xE9.example/\r\nhttp://na\xEFve.example/\r\n",
        {"http://caf\xC3\xA9.example/", "http://na\xC3\xAFve.example/"}},
+      {"a link that Windows-1252 cannot hold joins such a file in its ASCII form",
+       "http://caf\xE9.example/\r\n",
+       "http://\xE4\xBE\x8B\xE3\x81\x88.jp/add\nhttp://shop.example/\xF0\x9F\x98\x80?q=\xC3\xBC\n"
+       "http://na\xC3\xAFve.example/\nno address \xF0\x9F\x98\x80",
+       "http://caf\xE9.example/\r\nhttp://xn--r8jz45g.jp/add\r\n"
+       "http://shop.example/%F0%9F%98%80?q=%C3%BC\r\nhttp://na\xEFve.example/\r\n"
+       "no address %F0%9F%98%80\r\n",
+       {"http://caf\xC3\xA9.example/", "http://xn--r8jz45g.jp/add",
+        "http://shop.example/%F0%9F%98%80?q=%C3%BC", "http://na\xC3\xAFve.example/",
+        "no address %F0%9F%98%80"}},
       {"a UTF-8 file stays UTF-8",
        "http://caf\xC3\xA9.example/\r\n",
        "http://na\xC3\xAFve.example/",
@@ -113,6 +124,21 @@ TEST(AddedLinksTest, AppendMakesAMissingFolder) {
   ASSERT_TRUE(AppendAddedLinks(data_folder, "http://a.example/").ok());
   EXPECT_EQ(ReadAddedLinks(data_folder), std::vector<std::string>{"http://a.example/"});
   EXPECT_EQ(std::filesystem::status(data_folder).permissions(), std::filesystem::perms::owner_all);
+  EXPECT_EQ(std::filesystem::status(data_folder / "addedlinks.txt").permissions(),
+            std::filesystem::perms(0600));
+}
+
+// A portable program folder's new file may be read by the others who run the program, and
+// written by nobody but its owner, whatever the umask.
+TEST(AddedLinksTest, APortableFoldersNewFileIsNeverWritableByOthers) {
+  test_support::TempFolder folder;
+  const mode_t saved = umask(0);
+  const Status appended =
+      AppendAddedLinks(folder.path(), "http://a.example/", NewFileReaders::kEveryone);
+  umask(saved);
+  ASSERT_TRUE(appended.ok());
+  EXPECT_EQ(std::filesystem::status(folder.path() / "addedlinks.txt").permissions(),
+            std::filesystem::perms(0644));
 }
 
 TEST(AddedLinksTest, AppendToAFolderThatCannotBeWrittenFails) {

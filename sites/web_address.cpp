@@ -73,6 +73,18 @@ std::optional<std::string> SiteOf(std::string_view address) {
   return base ? std::string(base) : lower;
 }
 
+std::string AsciiAddress(std::string_view address) {
+  const std::string text(address);
+  const std::unique_ptr<GUri, UriDeleter> uri(
+      g_uri_parse(text.c_str(), G_URI_FLAGS_ENCODED, nullptr));
+  if (uri) return GCharPtr(g_uri_to_string(uri.get())).get();
+  // Every printable ASCII character stays as it is; letters and digits always do.
+  constexpr char kPrintable[] = " !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~";
+  return GCharPtr(g_uri_escape_bytes(reinterpret_cast<const guint8*>(text.data()), text.size(),
+                                     kPrintable))
+      .get();
+}
+
 std::string HostOf(std::string_view address) {
   return WebHostOf(std::string(address)).value_or(std::string());
 }

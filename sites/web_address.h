@@ -22,6 +22,11 @@ bool IsNavigableAddress(std::string_view address);
 // for any other address, or one that cannot be parsed.
 std::optional<std::string> SiteOf(std::string_view address);
 
+// `address` in ASCII alone, as GLib's URI functions write it: an international host name in its
+// IDNA form, the path, query and fragment percent-encoded. It opens the same address. Text that is
+// no absolute address keeps its ASCII characters and has every other byte percent-encoded.
+std::string AsciiAddress(std::string_view address);
+
 // The host of an http or https address as the address writes it (the browser writes an
 // international name in its IDNA form, which no look-alike letter can imitate), or the empty text
 // for any other address.

@@ -14,7 +14,11 @@ export PELTERRA_DESKTOP_ENTRY_DIR="$work/applications"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-cmake --install "$build" --prefix "$prefix" >/dev/null
+# Under the loosest umask, the new added-links file may be read by others but written by nobody
+# but its owner.
+(umask 000 && cmake --install "$build" --prefix "$prefix" >/dev/null)
+[ "$(stat -c %a "$prefix/addedlinks.txt")" = 644 ] ||
+  fail "addedlinks.txt was installed with mode $(stat -c %a "$prefix/addedlinks.txt")"
 for file in pelterra aff.txt pelterrahelp.html pelterra.png pelterra-128.png addedlinks.txt; do
   [ -f "$prefix/$file" ] || fail "$file was not installed"
 done

@@ -6,12 +6,23 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace pelterra::test_support {
 namespace {
 
 const char* ReasonPhrase(int status) { return status == 200 ? "OK" : "Not Found"; }
+
+bool SendAll(int client, const std::string& bytes) {
+  std::size_t sent = 0;
+  while (sent < bytes.size()) {
+    const ssize_t n = send(client, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    sent += static_cast<std::size_t>(n);
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -77,18 +88,19 @@ void HttpServer::Answer(int client) {
     targets_.push_back(target);
   }
   const HttpResponse response = handler_(target);
+  const std::size_t length = std::max(response.body.size(), response.declared_length);
   const std::string head = "HTTP/1.1 " + std::to_string(response.status) + " " +
                            ReasonPhrase(response.status) +
                            "\r\nContent-Type: " + response.content_type +
-                           "\r\nContent-Length: " + std::to_string(response.body.size()) +
+                           "\r\nContent-Length: " + std::to_string(length) +
                            "\r\nConnection: close\r\n" + response.headers + "\r\n";
-  const std::string whole = head + response.body;
-  std::size_t sent = 0;
-  while (sent < whole.size()) {
-    const ssize_t n = send(client, whole.data() + sent, whole.size() - sent, MSG_NOSIGNAL);
-    if (n <= 0) return;
-    sent += static_cast<std::size_t>(n);
+  const std::size_t first = std::min(response.stall_after, response.body.size());
+  if (!SendAll(client, head + response.body.substr(0, first))) return;
+  const auto rest_at = std::chrono::steady_clock::now() + response.stall;
+  while (!stopping_ && std::chrono::steady_clock::now() < rest_at) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+  SendAll(client, response.body.substr(first));
 }
 
 }  // namespace pelterra::test_support

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -18,6 +19,11 @@ struct HttpResponse {
   std::string body;
   // Further header lines, each ending in "\r\n" (a Set-Cookie, say).
   std::string headers = {};
+  // A Content-Length larger than the body: the connection closes before the whole of it came.
+  std::size_t declared_length = 0;
+  // The body stops for `stall` after its first `stall_after` bytes, as a slow site's does.
+  std::size_t stall_after = 0;
+  std::chrono::milliseconds stall = {};
 };
 
 class HttpServer {

@@ -1,0 +1,76 @@
+#include "app/download_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "text/file_io.h"
+
+namespace pelterra::app {
+namespace {
+
+constexpr std::size_t kMaxNameBytes = 255;
+constexpr int kMaxNumber = 9999;
+
+// The name split before its extension: "report" and ".pdf"; a name that starts with its only dot
+// (".profile") has none.
+std::pair<std::string, std::string> SplitExtension(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return {name, ""};
+  return {name.substr(0, dot), name.substr(dot)};
+}
+
+// Cuts `stem` so that `stem` + `rest` fits a file name, without cutting a UTF-8 character.
+std::string Fitted(std::string stem, const std::string& rest) {
+  const std::size_t room = kMaxNameBytes > rest.size() ? kMaxNameBytes - rest.size() : 1;
+  if (stem.size() > room) {
+    std::size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) --cut;
+    stem.resize(cut);
+  }
+  return stem + rest;
+}
+
+}  // namespace
+
+std::string SafeDownloadName(std::string_view suggested) {
+  std::string name(suggested.substr(
+      suggested.find_last_of('/') == std::string_view::npos ? 0 : suggested.find_last_of('/') + 1));
+  for (char& c : name) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || c == '\\') c = '_';
+  }
+  if (name.empty() || name == "." || name == "..") name = "download";
+  const auto [stem, extension] = SplitExtension(name);
+  return Fitted(stem, extension);
+}
+
+Result<std::filesystem::path> ReserveDownloadFile(const std::filesystem::path& folder,
+                                                  std::string_view name,
+                                                  std::string_view partial_suffix, mode_t mode) {
+  const auto [stem, extension] = SplitExtension(std::string(name));
+  for (int number = 0; number <= kMaxNumber; ++number) {
+    const std::string candidate =
+        number == 0 ? std::string(name)
+                    : Fitted(stem, " (" + std::to_string(number) + ")" + extension);
+    const std::filesystem::path path = folder / candidate;
+    std::error_code ignored;
+    const std::filesystem::path partial = path.string() + std::string(partial_suffix);
+    if (std::filesystem::exists(std::filesystem::symlink_status(partial, ignored))) continue;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return text::IoError();
+    const bool moded = fchmod(fd, mode) == 0;
+    close(fd);
+    if (!moded) {
+      const Error error = text::IoError();
+      unlink(path.c_str());
+      return error;
+    }
+    return path;
+  }
+  return Error{ErrorKind::kIo, "the folder holds too many files of that name"};
+}
+
+}  // namespace pelterra::app

@@ -1,0 +1,65 @@
+#include "app/download_notices.h"
+
+#include <glib.h>
+
+#include "base/glib_ptr.h"
+
+namespace pelterra::app {
+namespace {
+
+std::string Size(std::uint64_t bytes) {
+  const GCharPtr text(g_format_size(bytes));
+  return text.get();
+}
+
+std::string TopicOf(const DownloadStatus& download) {
+  return "download " + std::to_string(download.id);
+}
+
+}  // namespace
+
+std::string DownloadProgressText(std::uint64_t received, std::uint64_t total) {
+  if (total == 0) return Size(received);
+  const std::uint64_t percent = received >= total ? 100 : received * 100 / total;
+  return std::to_string(percent) + "% (" + Size(received) + " of " + Size(total) + ")";
+}
+
+DownloadNotices::DownloadNotices(WebBrowser1& browser, NoticeBar& notices, Shell& shell)
+    : browser_(browser), notices_(notices), shell_(shell) {
+  browser_.signal_download_changed().connect(sigc::mem_fun(*this, &DownloadNotices::Changed));
+}
+
+void DownloadNotices::Changed(const DownloadStatus& download) {
+  const std::string topic = TopicOf(download);
+  const std::string name = download.name.empty() ? std::string("a file") : download.name;
+  switch (download.state) {
+    case DownloadStatus::State::kRunning: {
+      const std::string text =
+          "Downloading " + name + ": " + DownloadProgressText(download.received, download.total);
+      // The row stays while the download runs: only its text changes.
+      if (notices_.Shows(topic)) {
+        notices_.SetText(topic, text);
+      } else {
+        notices_.Show(topic, text,
+                      {{"Cancel", [this, id = download.id] { browser_.CancelDownload(id); }}},
+                      Gtk::MESSAGE_INFO);
+      }
+      break;
+    }
+    case DownloadStatus::State::kFinished: {
+      const std::string path = download.path.string();
+      notices_.Show(topic,
+                    "Downloaded " + name + " (" + Size(download.received) + ") to " +
+                        download.path.parent_path().string() + ".",
+                    {{"Open", [this, path] { shell_.Open(Glib::filename_to_uri(path)); }},
+                     {"Show in Folder", [this, path] { shell_.ShowInFolder(path); }}},
+                    Gtk::MESSAGE_INFO);
+      break;
+    }
+    case DownloadStatus::State::kFailed:
+      notices_.Show(topic, "The download of " + name + " failed: " + download.reason + ".");
+      break;
+  }
+}
+
+}  // namespace pelterra::app

@@ -1,0 +1,67 @@
+// Pages that would freeze or flood the window, in the real main window: the window goes on
+// answering, and a page beyond what the fill takes over is left alone with a word why.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/http_server.h"
+#include "tests/support/main_window_harness.h"
+
+namespace pelterra::app {
+namespace {
+
+using test_support::HttpResponse;
+using test_support::RunUntil;
+
+class HostilePagesXvfbTest : public ::testing::Test {
+ protected:
+  HttpResponse Answer(const std::string& target) {
+    if (target == "/long-name") {
+      return {200, "text/html",
+              "<title>long</title><input name=title><script>"
+              "document.querySelector('input').name = 'x'.repeat(20000000);</script>"};
+    }
+    // Loads itself again as soon as it has loaded, for ever.
+    return {200, "text/html",
+            "<title>again</title><input name=title><script>"
+            "addEventListener('load', () => location.reload());</script>"};
+  }
+
+  test_support::HttpServer server_{[this](const std::string& target) { return Answer(target); }};
+  test_support::MainWindowHarness harness_;
+};
+
+TEST_F(HostilePagesXvfbTest, APageBeyondTheFillsBoundIsToldAndLeftAlone) {
+  harness_.state.ActiveItem[items::Field::Title] = "Sunny Garden";
+  harness_.StartUp("");
+  ASSERT_TRUE(harness_.Load(server_.origin() + "/long-name"));
+  ASSERT_TRUE(RunUntil([&] { return !harness_.window().NoticeText().empty(); }));
+  EXPECT_EQ(harness_.window().NoticeText(),
+            "The page of 127.0.0.1 was not filled: one of its fields has a name of 20000000 "
+            "characters, more than the 10000 that Pelterra reads.");
+  EXPECT_EQ(harness_.RunInPage("return document.querySelector('input').value;"), "");
+}
+
+// The window never waits on a page: while a page reloads itself without end, a timer of the
+// window keeps its beat and the window's own controls answer.
+TEST_F(HostilePagesXvfbTest, APageThatReloadsItselfWithoutEndLeavesTheWindowAnswering) {
+  harness_.StartUp("");
+  harness_.browser().Navigate(server_.origin() + "/again");
+  ASSERT_TRUE(RunUntil([&] { return server_.targets().size() > 5; }));
+  int beats = 0;
+  sigc::connection timer = Glib::signal_timeout().connect(
+      [&] {
+        ++beats;
+        return true;
+      },
+      20);
+  test_support::RunFor(std::chrono::milliseconds(1000));
+  timer.disconnect();
+  EXPECT_GT(beats, 5);  // the figures are the benchmark's: scripts/bench.sh
+  EXPECT_GT(server_.targets().size(), 10u);
+  harness_.window().handlers().Command1_Click();  // "Next" still opens the next entry
+  EXPECT_EQ(harness_.window().site_list().Selected(), 1);
+}
+
+}  // namespace
+}  // namespace pelterra::app
