@@ -393,6 +393,39 @@ TEST_F(Form1XvfbTest, AddLinksAppendsRebuildsTheListAndNextGoesOnFromBefore) {
   EXPECT_EQ(state_.SiteUrls.SiteCount(), table_before + 4);
 }
 
+// Links typed into a links file from an older system, which is Windows-1252 text: what that
+// encoding cannot hold joins it in its ASCII form, and is listed and opened as the same address.
+TEST_F(Form1XvfbTest, LinksThatAnOlderFileCannotHoldAreListedAndOpenedWhole) {
+  folder_.Write("addedlinks.txt", "http://caf\xE9.example/\r\n");
+  StartUp();
+  form_->web_browser().UseHttpProxy(server_.origin());
+  auto* add_links =
+      dynamic_cast<Gtk::Button*>(pelterra::test_support::FindByAccessibleName(*form_, "Add Links"));
+  ASSERT_NE(add_links, nullptr);
+  {
+    pelterra::test_support::DialogDriver driver;
+    driver.Then<sites::Form3>([&](sites::Form3& dialog) {
+      dialog.Text1.get_buffer()->set_text(
+          "http://\xE4\xBE\x8B\xE3\x81\x88.jp/add\nhttp://shop.example/\xF0\x9F\x98\x80/add");
+      dialog.Command1.clicked();
+    });
+    add_links->clicked();
+  }
+  ASSERT_EQ(form_->site_list().Count(), 13);
+  EXPECT_EQ(form_->site_list().Text(10), "http://caf\xC3\xA9.example/");
+  EXPECT_EQ(form_->site_list().Text(11), "http://xn--r8jz45g.jp/add");
+  EXPECT_EQ(form_->site_list().Text(12), "http://shop.example/%F0%9F%98%80/add");
+
+  documents_completed_ = 0;
+  ClickInList(11);
+  EXPECT_TRUE(WaitForPage("http://xn--r8jz45g.jp/add"));
+  documents_completed_ = 0;
+  form_->handlers().Command1_Click();
+  EXPECT_TRUE(WaitForPage("http://shop.example/%F0%9F%98%80/add"));
+  EXPECT_EQ(server_.targets(), (std::vector<std::string>{"http://xn--r8jz45g.jp/add",
+                                                         "http://shop.example/%F0%9F%98%80/add"}));
+}
+
 // The real widgets land where the layout pass puts them, for the designed size and a wider one.
 TEST_F(Form1XvfbTest, ControlsLandWhereTheLayoutPassPutsThem) {
   StartUp();
