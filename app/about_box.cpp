@@ -35,11 +35,11 @@ std::string HostOfHomePage(const std::string& address) {
   return address;
 }
 
-FrmF2::FrmF2(Shell& shell)
-    : cmdOK("O K"),
-      lblDisclaimer("Check each page, then submit."),
-      lblTitle("Pelterra"),
-      Label2(std::string("Version ") + kVersion),
+AboutBox::AboutBox(Shell& shell)
+    : ok_button_("O K"),
+      notice_label_("Check each page, then submit."),
+      title_label_("Pelterra"),
+      version_label_(std::string("Version ") + kVersion),
       shell_(shell) {
   set_title("About Pelterra");
   set_resizable(false);
@@ -59,57 +59,58 @@ FrmF2::FrmF2(Shell& shell)
   ui::AddCss(fixed_,
              "* { font-family: Arial, \"Liberation Sans\", sans-serif; font-size: 8.25pt; }");
 
-  line1_.signal_draw().connect(sigc::mem_fun(*this, &FrmF2::DrawRule));
-  Place(fixed_, line1_, 0, kRuleTop - 30, kInnerWidth, 60);
+  rule_.signal_draw().connect(sigc::mem_fun(*this, &AboutBox::DrawRule));
+  Place(fixed_, rule_, 0, kRuleTop - 30, kInnerWidth, 60);
 
-  for (Gtk::Label* label : {&lblDisclaimer, &lblTitle, &Label1, &Label2}) {
+  for (Gtk::Label* label : {&notice_label_, &title_label_, &link_label_, &version_label_}) {
     label->set_xalign(0);
     label->set_yalign(0);
     label->set_ellipsize(Pango::ELLIPSIZE_END);  // a wider fallback font stays in its box
   }
   // The texts take the theme's text colour, which reads on its background in light and dark
   // themes alike; the link its highlight colour, made readable (UseReadableLinkColour).
-  ui::AddCss(lblTitle,
+  ui::AddCss(title_label_,
              "label { font-family: \"Times New Roman\", \"Liberation Serif\", serif;"
              " font-size: 15.75pt; font-weight: bold; }");
-  ui::AddCss(Label2, "label { font-size: 9pt; }");
+  ui::AddCss(version_label_, "label { font-size: 9pt; }");
   link_colour_ = Gtk::CssProvider::create();
-  Label1.get_style_context()->add_provider(link_colour_, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  link_label_.get_style_context()->add_provider(link_colour_,
+                                                GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   UseReadableLinkColour();
-  signal_style_updated().connect(sigc::mem_fun(*this, &FrmF2::UseReadableLinkColour));
-  Label1.set_markup("<u>" + Glib::Markup::escape_text(HostOfHomePage(HomePageUrl)) + "</u>");
+  signal_style_updated().connect(sigc::mem_fun(*this, &AboutBox::UseReadableLinkColour));
+  link_label_.set_markup("<u>" + Glib::Markup::escape_text(HostOfHomePage(kHomePageUrl)) + "</u>");
 
-  link_area.add(Label1);
+  link_area_.add(link_label_);
   // A window of its own, so that the hand pointer shows over the link only.
-  link_area.set_visible_window(true);
-  link_area.add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK);
-  link_area.signal_button_release_event().connect([this](GdkEventButton* event) {
-    if (event->button == 1) Label1_Click();
+  link_area_.set_visible_window(true);
+  link_area_.add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK);
+  link_area_.signal_button_release_event().connect([this](GdkEventButton* event) {
+    if (event->button == 1) OnLinkClicked();
     return true;
   });
-  link_area.signal_realize().connect([this] {
-    link_area.get_window()->set_cursor(Gdk::Cursor::create(get_display(), "pointer"));
+  link_area_.signal_realize().connect([this] {
+    link_area_.get_window()->set_cursor(Gdk::Cursor::create(get_display(), "pointer"));
   });
-  SetAccessibleName(link_area, Label1.get_text());
-  link_area.get_accessible()->set_role(Atk::ROLE_LINK);
+  SetAccessibleName(link_area_, link_label_.get_text());
+  link_area_.get_accessible()->set_role(Atk::ROLE_LINK);
 
-  Place(fixed_, lblTitle, 300, 300, 3285, 360);
-  Place(fixed_, Label2, 2760, 780, 1095, 255);
-  Place(fixed_, link_area, 180, 1440, 2175, 195);
-  Place(fixed_, lblDisclaimer, 180, 1680, 2535, 195);
-  MakeCompact(cmdOK);
-  SetAccessibleName(cmdOK, cmdOK.get_label());
-  Place(fixed_, cmdOK, 3060, 1560, 1260, 345);
+  Place(fixed_, title_label_, 300, 300, 3285, 360);
+  Place(fixed_, version_label_, 2760, 780, 1095, 255);
+  Place(fixed_, link_area_, 180, 1440, 2175, 195);
+  Place(fixed_, notice_label_, 180, 1680, 2535, 195);
+  MakeCompact(ok_button_);
+  SetAccessibleName(ok_button_, ok_button_.get_label());
+  Place(fixed_, ok_button_, 3060, 1560, 1260, 345);
   get_content_area()->pack_start(fixed_, Gtk::PACK_EXPAND_WIDGET);
 
-  cmdOK.signal_clicked().connect(sigc::mem_fun(*this, &FrmF2::cmdOK_Click));
-  cmdOK.set_can_default(true);
+  ok_button_.signal_clicked().connect(sigc::mem_fun(*this, &AboutBox::OnOkClicked));
+  ok_button_.set_can_default(true);
   show_all_children();
-  cmdOK.grab_default();
-  cmdOK.grab_focus();
+  ok_button_.grab_default();
+  ok_button_.grab_focus();
 }
 
-void FrmF2::UseReadableLinkColour() {
+void AboutBox::UseReadableLinkColour() {
   auto theme = get_style_context();
   Gdk::RGBA background, highlight, text;
   if (!theme->lookup_color("theme_bg_color", background) ||
@@ -128,24 +129,24 @@ void FrmF2::UseReadableLinkColour() {
   }
 }
 
-void FrmF2::cmdOK_Click() { response(Gtk::RESPONSE_OK); }
+void AboutBox::OnOkClicked() { response(Gtk::RESPONSE_OK); }
 
-void FrmF2::Label1_Click() { shell_.Open(HomePageUrl); }
+void AboutBox::OnLinkClicked() { shell_.Open(kHomePageUrl); }
 
-bool FrmF2::on_key_press_event(GdkEventKey* event) {
+bool AboutBox::on_key_press_event(GdkEventKey* event) {
   switch (event->keyval) {
     case GDK_KEY_Return:
     case GDK_KEY_KP_Enter:
     case GDK_KEY_ISO_Enter:
     case GDK_KEY_Escape:
-      cmdOK_Click();
+      OnOkClicked();
       return true;
     default:
       return Gtk::Dialog::on_key_press_event(event);
   }
 }
 
-bool FrmF2::DrawRule(const Cairo::RefPtr<Cairo::Context>& cr) {
+bool AboutBox::DrawRule(const Cairo::RefPtr<Cairo::Context>& cr) {
   // The drawing area starts 30 twips (two pixels) above the rule.
   const double y = Twips(30);
   cr->set_source_rgb(1.0, 1.0, 1.0);
@@ -159,11 +160,6 @@ bool FrmF2::DrawRule(const Cairo::RefPtr<Cairo::Context>& cr) {
   cr->line_to(Twips(kRuleTo), y + 0.5);
   cr->stroke();
   return true;
-}
-
-void ShowAboutBox(Shell& shell) {
-  FrmF2 about(shell);
-  about.run();
 }
 
 }  // namespace pelterra::app

@@ -13,22 +13,24 @@ namespace pelterra::app {
 // The link's caption: the home page's address without its scheme.
 std::string HostOfHomePage(const std::string& address);
 
-// Loaded afresh for every showing. "O K" is the default and the cancel button at once: it,
-// Enter, Escape and the close button all end the modal run(). A click on the link hands the
-// home page to the desktop's default browser and leaves the box open.
-class FrmF2 : public Gtk::Dialog {
+// Made afresh for every showing, modal. "O K" is the default and the cancel button at once: it,
+// Enter, Escape and the close button all close the box, which answers through signal_response().
+// A click on the link hands the home page to the desktop's default browser and leaves the box
+// open.
+class AboutBox : public Gtk::Dialog {
  public:
-  explicit FrmF2(Shell& shell);
+  explicit AboutBox(Shell& shell);
 
-  void cmdOK_Click();
-  void Label1_Click();
+  void OnOkClicked();
+  void OnLinkClicked();
 
-  Gtk::Button cmdOK;
-  Gtk::Label lblDisclaimer;
-  Gtk::Label lblTitle;
-  Gtk::Label Label1;  // the link
-  Gtk::Label Label2;
-  Gtk::EventBox link_area;  // takes Label1's clicks and shows the hand pointer over it
+  // The controls, for tests.
+  Gtk::Button& ok_button() { return ok_button_; }
+  Gtk::Label& notice_label() { return notice_label_; }
+  Gtk::Label& title_label() { return title_label_; }
+  Gtk::Label& link_label() { return link_label_; }
+  Gtk::Label& version_label() { return version_label_; }
+  Gtk::EventBox& link_area() { return link_area_; }
 
  protected:
   bool on_key_press_event(GdkEventKey* event) override;
@@ -40,14 +42,17 @@ class FrmF2 : public Gtk::Dialog {
   // all, is too faint for text. Follows the theme when it changes.
   void UseReadableLinkColour();
 
+  Gtk::Button ok_button_;
+  Gtk::Label notice_label_;
+  Gtk::Label title_label_;
+  Gtk::Label link_label_;
+  Gtk::Label version_label_;
+  Gtk::EventBox link_area_;  // takes the link's clicks and shows the hand pointer over it
   Shell& shell_;
   Gtk::Fixed fixed_;
-  Gtk::DrawingArea line1_;  // the etched rule above the link
+  Gtk::DrawingArea rule_;  // the etched rule above the link
   Glib::RefPtr<Gtk::CssProvider> link_colour_;
   std::string link_css_;
 };
-
-// Shows the About box modally and returns when it closes.
-void ShowAboutBox(Shell& shell);
 
 }  // namespace pelterra::app

@@ -21,8 +21,8 @@ class AboutBoxXvfbTest : public ::testing::Test {
  protected:
   AboutBoxXvfbTest() { pelterra::test_support::InitGtk(); }
 
-  std::unique_ptr<FrmF2> Open() {
-    auto about = std::make_unique<FrmF2>(shell_);
+  std::unique_ptr<AboutBox> Open() {
+    auto about = std::make_unique<AboutBox>(shell_);
     about->signal_response().connect([this](int id) { response_ = id; });
     about->show();
     EXPECT_TRUE(pelterra::test_support::RunUntil([&] { return about->get_mapped(); }));
@@ -48,12 +48,12 @@ TEST_F(AboutBoxXvfbTest, ShowsItsTextsAtAFixedPlaceWhereverTheMainWindowIs) {
     auto about = Open();
     EXPECT_EQ(about->get_title(), "About Pelterra");
     EXPECT_FALSE(about->get_resizable());
-    EXPECT_EQ(about->lblTitle.get_text(), "Pelterra");
-    EXPECT_EQ(about->Label2.get_text(), std::string("Version ") + kVersion);
-    EXPECT_EQ(about->Label1.get_text(), HostOfHomePage(HomePageUrl));
-    EXPECT_EQ(about->cmdOK.get_label(), "O K");
-    for (Gtk::Label* label :
-         {&about->lblDisclaimer, &about->lblTitle, &about->Label1, &about->Label2}) {
+    EXPECT_EQ(about->title_label().get_text(), "Pelterra");
+    EXPECT_EQ(about->version_label().get_text(), std::string("Version ") + kVersion);
+    EXPECT_EQ(about->link_label().get_text(), HostOfHomePage(kHomePageUrl));
+    EXPECT_EQ(about->ok_button().get_label(), "O K");
+    for (Gtk::Label* label : {&about->notice_label(), &about->title_label(), &about->link_label(),
+                              &about->version_label()}) {
       EXPECT_FALSE(label->get_layout()->is_ellipsized()) << label->get_text() << " is cut short";
     }
     // The inner area's top-left corner: 2340 x 1935 twips from the screen's.
@@ -73,18 +73,18 @@ TEST_F(AboutBoxXvfbTest, EnterAndEscapeCloseItAsOkDoes) {
   }
   response_.reset();
   auto about = Open();
-  about->cmdOK.clicked();
+  about->ok_button().clicked();
   EXPECT_EQ(response_, Gtk::RESPONSE_OK);
 }
 
 TEST_F(AboutBoxXvfbTest, EveryClickOnTheLinkOpensTheHomePageAndTheBoxStaysOpen) {
   auto about = Open();
   for (int click = 0; click < 2; ++click) {
-    ASSERT_TRUE(pelterra::test_support::ClickWithPointer(about->link_area));
+    ASSERT_TRUE(pelterra::test_support::ClickWithPointer(about->link_area()));
     ASSERT_TRUE(pelterra::test_support::RunUntil(
         [&] { return shell_.opened.size() == static_cast<std::size_t>(click + 1); }));
   }
-  EXPECT_EQ(shell_.opened, (std::vector<std::string>{HomePageUrl, HomePageUrl}));
+  EXPECT_EQ(shell_.opened, (std::vector<std::string>{kHomePageUrl, kHomePageUrl}));
   EXPECT_FALSE(response_.has_value());
   EXPECT_TRUE(about->get_visible());
 }
@@ -143,8 +143,8 @@ TEST_F(AboutBoxXvfbTest, EveryTextReadsAgainstItsBackgroundInLightAndDarkThemes)
                  nullptr);
     auto about = Open();
     const auto image = Render(*about);
-    for (Gtk::Label* label :
-         {&about->lblTitle, &about->Label2, &about->Label1, &about->lblDisclaimer}) {
+    for (Gtk::Label* label : {&about->title_label(), &about->version_label(), &about->link_label(),
+                              &about->notice_label()}) {
       const DrawnColours drawn = ColoursOf(*label, image);
       EXPECT_GE(ContrastRatio(drawn.text, drawn.background), kReadableContrast)
           << label->get_text() << ": text " << drawn.text.red << "," << drawn.text.green << ","

@@ -39,10 +39,10 @@ class BrowserKeysXvfbTest : public ::testing::Test {
   BrowserKeysXvfbTest() : server_([this](const std::string& target) { return Answer(target); }) {
     pelterra::test_support::InitBrowserTests();
     pelterra::test_support::CopyProgramFiles(PELTERRA_PROGRAM_DIR, folder_.path());
-    form_ = std::make_unique<Form1>(state_, shell_, secret_store_,
-                                    Places{folder_.path(), folder_.path(), true});
+    form_ = std::make_unique<MainWindow>(state_, shell_, secret_store_,
+                                         Places{folder_.path(), folder_.path(), true});
     form_->web_browser().signal_document_complete().connect([this] { ++completed_; });
-    form_->Form_Load();
+    form_->StartUp();
     form_->show();
     EXPECT_TRUE(WaitForPage(HelpPage()));
   }
@@ -75,7 +75,7 @@ class BrowserKeysXvfbTest : public ::testing::Test {
     return "file://" + (folder_.path() / "pelterrahelp.html").string();
   }
 
-  WebBrowser1& browser() { return form_->web_browser(); }
+  WebBrowser& browser() { return form_->web_browser(); }
   Gtk::Widget& page() { return browser().view(); }
 
   bool WaitForPage(const std::string& address) {
@@ -110,25 +110,25 @@ class BrowserKeysXvfbTest : public ::testing::Test {
   std::atomic<bool> release_slow_page_{false};
   pelterra::test_support::TempFolder folder_;
   pelterra::test_support::HttpServer server_;
-  Module1 state_;
+  SharedState state_;
   test_support::RecordingShell shell_;
   test_support::MemorySecretStore secret_store_;
-  std::unique_ptr<Form1> form_;
+  std::unique_ptr<MainWindow> form_;
   int completed_ = 0;
 };
 
 TEST_F(BrowserKeysXvfbTest, KeysGoBackAndForwardAndReloadAndEachPageReachedIsFilled) {
   const std::string first = server_.origin() + "/first", second = server_.origin() + "/second";
-  state_.ActiveItem[items::Field::Title] = "Shop A";
+  state_.active_item[items::Field::Title] = "Shop A";
   ASSERT_TRUE(Load(first));
   ASSERT_TRUE(Load(second));
   ASSERT_TRUE(ClickWithPointer(page()));  // the keyboard's focus goes to the page
 
   // Pages reached by the keys are filled from the item active then, as any loaded page is.
-  state_.ActiveItem[items::Field::Title] = "Shop B";
+  state_.active_item[items::Field::Title] = "Shop B";
   ASSERT_TRUE(KeysLoad("alt+Left", first));
   EXPECT_TRUE(RunUntil([&] { return FieldValue() == "Shop B"; })) << FieldValue().value_or("?");
-  state_.ActiveItem[items::Field::Title] = "Shop C";
+  state_.active_item[items::Field::Title] = "Shop C";
   ASSERT_TRUE(KeysLoad("alt+Right", second));
   EXPECT_TRUE(RunUntil([&] { return FieldValue() == "Shop C"; })) << FieldValue().value_or("?");
 

@@ -24,7 +24,7 @@ std::string DownloadProgressText(std::uint64_t received, std::uint64_t total) {
   return std::to_string(percent) + "% (" + Size(received) + " of " + Size(total) + ")";
 }
 
-DownloadNotices::DownloadNotices(WebBrowser1& browser, NoticeBar& notices, Shell& shell)
+DownloadNotices::DownloadNotices(WebBrowser& browser, NoticeBar& notices, Shell& shell)
     : browser_(browser), notices_(notices), shell_(shell) {
   browser_.signal_download_changed().connect(sigc::mem_fun(*this, &DownloadNotices::Changed));
 }

@@ -11,12 +11,12 @@ namespace pelterra::app {
 class DownloadNotices {
  public:
   // All three must outlive the notices.
-  DownloadNotices(WebBrowser1& browser, NoticeBar& notices, Shell& shell);
+  DownloadNotices(WebBrowser& browser, NoticeBar& notices, Shell& shell);
 
  private:
   void Changed(const DownloadStatus& download);
 
-  WebBrowser1& browser_;
+  WebBrowser& browser_;
   NoticeBar& notices_;
   Shell& shell_;
 };

@@ -32,7 +32,7 @@ class HostilePagesXvfbTest : public ::testing::Test {
 };
 
 TEST_F(HostilePagesXvfbTest, APageBeyondTheFillsBoundIsToldAndLeftAlone) {
-  harness_.state.ActiveItem[items::Field::Title] = "Sunny Garden";
+  harness_.state.active_item[items::Field::Title] = "Sunny Garden";
   harness_.StartUp("");
   ASSERT_TRUE(harness_.Load(server_.origin() + "/long-name"));
   ASSERT_TRUE(RunUntil([&] { return !harness_.window().NoticeText().empty(); }));
@@ -59,7 +59,7 @@ TEST_F(HostilePagesXvfbTest, APageThatReloadsItselfWithoutEndLeavesTheWindowAnsw
   timer.disconnect();
   EXPECT_GT(beats, 5);  // the figures are the benchmark's: scripts/bench.sh
   EXPECT_GT(server_.targets().size(), 10u);
-  harness_.window().handlers().Command1_Click();  // "Next" still opens the next entry
+  harness_.window().handlers().OnNextClicked();  // "Next" still opens the next entry
   EXPECT_EQ(harness_.window().site_list().Selected(), 1);
 }
 

@@ -10,7 +10,7 @@ struct TwipsRect {
   bool operator==(const TwipsRect&) const = default;
 };
 
-enum class Control { WebBrowser1, List1, ProgressBar1, Command1, Command2 };
+enum class Control { kBrowser, kSiteList, kProgressBar, kNextButton, kAddLinksButton };
 
 // The controls as the pass sees them: it moves them and reads their sizes back, since a
 // control may not take exactly the size it was given (a list may show only whole rows).
@@ -23,6 +23,6 @@ class LayoutControls {
 
 // Lays the controls out for an inner area of `width` x `height` twips. A window below 5000
 // twips in either direction (a minimised one too) keeps its last arrangement.
-void Form_Resize(float width, float height, LayoutControls& controls);
+void LayOut(float width, float height, LayoutControls& controls);
 
 }  // namespace pelterra::app

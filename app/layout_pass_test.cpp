@@ -14,17 +14,17 @@ class RecordedControls : public LayoutControls {
   TwipsRect Get(Control control) const override { return rects.at(control); }
   void Move(Control control, const TwipsRect& rect) override {
     TwipsRect taken = rect;
-    if (control == Control::List1 && row_height_ > 0) {
+    if (control == Control::kSiteList && row_height_ > 0) {
       taken.height = static_cast<float>(static_cast<int>(rect.height / row_height_)) * row_height_;
     }
     rects[control] = taken;
   }
   std::map<Control, TwipsRect> rects = {
-      {Control::WebBrowser1, {60, 60, 7995, 7935}},
-      {Control::List1, {8640, 60, 3315, 6300}},
-      {Control::Command1, {8940, 7560, 1335, 375}},
-      {Control::ProgressBar1, {8640, 6540, 3315, 255}},
-      {Control::Command2, {10680, 7560, 1275, 375}},
+      {Control::kBrowser, {60, 60, 7995, 7935}},
+      {Control::kSiteList, {8640, 60, 3315, 6300}},
+      {Control::kNextButton, {8940, 7560, 1335, 375}},
+      {Control::kProgressBar, {8640, 6540, 3315, 255}},
+      {Control::kAddLinksButton, {10680, 7560, 1275, 375}},
   };
 
  private:
@@ -33,21 +33,21 @@ class RecordedControls : public LayoutControls {
 
 TEST(LayoutPassTest, DesignSize) {
   RecordedControls controls;
-  Form_Resize(12030, 8130, controls);
-  EXPECT_EQ(controls.rects[Control::WebBrowser1], (TwipsRect{10, 10, 8615, 8030}));
-  EXPECT_EQ(controls.rects[Control::List1], (TwipsRect{8665, 10, 3315, 7330}));
-  EXPECT_EQ(controls.rects[Control::ProgressBar1], (TwipsRect{8665, 7430, 3315, 255}));
-  EXPECT_EQ(controls.rects[Control::Command1], (TwipsRect{8815, 7780, 1335, 375}));
-  EXPECT_EQ(controls.rects[Control::Command2], (TwipsRect{10350, 7780, 1275, 375}));
+  LayOut(12030, 8130, controls);
+  EXPECT_EQ(controls.rects[Control::kBrowser], (TwipsRect{10, 10, 8615, 8030}));
+  EXPECT_EQ(controls.rects[Control::kSiteList], (TwipsRect{8665, 10, 3315, 7330}));
+  EXPECT_EQ(controls.rects[Control::kProgressBar], (TwipsRect{8665, 7430, 3315, 255}));
+  EXPECT_EQ(controls.rects[Control::kNextButton], (TwipsRect{8815, 7780, 1335, 375}));
+  EXPECT_EQ(controls.rects[Control::kAddLinksButton], (TwipsRect{10350, 7780, 1275, 375}));
 }
 
 TEST(LayoutPassTest, ShortenedListMovesEverythingBelowIt) {
   RecordedControls controls(/*row_height=*/240);  // 7330 becomes 30 rows, 7200
-  Form_Resize(12030, 8130, controls);
-  EXPECT_EQ(controls.rects[Control::List1].height, 7200);
-  EXPECT_EQ(controls.rects[Control::ProgressBar1].top, 7300);
-  EXPECT_EQ(controls.rects[Control::Command1].top, 7650);
-  EXPECT_EQ(controls.rects[Control::Command2].top, 7650);
+  LayOut(12030, 8130, controls);
+  EXPECT_EQ(controls.rects[Control::kSiteList].height, 7200);
+  EXPECT_EQ(controls.rects[Control::kProgressBar].top, 7300);
+  EXPECT_EQ(controls.rects[Control::kNextButton].top, 7650);
+  EXPECT_EQ(controls.rects[Control::kAddLinksButton].top, 7650);
 }
 
 TEST(LayoutPassTest, SmallOrMinimisedWindowMovesNothing) {
@@ -55,30 +55,29 @@ TEST(LayoutPassTest, SmallOrMinimisedWindowMovesNothing) {
        std::vector<std::pair<float, float>>{{4999, 8130}, {12030, 4999}, {0, 0}, {4999.9f, 6000}}) {
     RecordedControls controls;
     const auto before = controls.rects;
-    Form_Resize(w, h, controls);
+    LayOut(w, h, controls);
     EXPECT_EQ(controls.rects, before) << w << " x " << h;
     // Restored to the designed size, the next pass lays everything out again.
-    Form_Resize(12030, 8130, controls);
-    EXPECT_EQ(controls.rects[Control::Command2], (TwipsRect{10350, 7780, 1275, 375}));
+    LayOut(12030, 8130, controls);
+    EXPECT_EQ(controls.rects[Control::kAddLinksButton], (TwipsRect{10350, 7780, 1275, 375}));
   }
 }
 
 TEST(LayoutPassTest, ExactlyFiveThousandRuns) {
   RecordedControls controls;
-  Form_Resize(5000, 5000, controls);
-  EXPECT_EQ(controls.rects[Control::List1].height, 4200);
-  const TwipsRect next = controls.rects[Control::Command1];
+  LayOut(5000, 5000, controls);
+  EXPECT_EQ(controls.rects[Control::kSiteList].height, 4200);
+  const TwipsRect next = controls.rects[Control::kNextButton];
   EXPECT_EQ(next.top + next.height, 5025);  // the button row ends 25 below the inner area
 }
 
 TEST(LayoutPassTest, WideningMovesOnlyTheBrowsersWidth) {
   RecordedControls narrow, wide;
-  Form_Resize(12030, 8130, narrow);
-  Form_Resize(15030, 8130, wide);
-  EXPECT_EQ(wide.rects[Control::WebBrowser1].width - narrow.rects[Control::WebBrowser1].width,
-            3000);
-  for (const Control c :
-       {Control::List1, Control::ProgressBar1, Control::Command1, Control::Command2}) {
+  LayOut(12030, 8130, narrow);
+  LayOut(15030, 8130, wide);
+  EXPECT_EQ(wide.rects[Control::kBrowser].width - narrow.rects[Control::kBrowser].width, 3000);
+  for (const Control c : {Control::kSiteList, Control::kProgressBar, Control::kNextButton,
+                          Control::kAddLinksButton}) {
     EXPECT_EQ(wide.rects[c].width, narrow.rects[c].width);
     EXPECT_EQ(wide.rects[c].left - narrow.rects[c].left, 3000);
     EXPECT_EQ(wide.rects[c].top, narrow.rects[c].top);

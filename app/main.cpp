@@ -14,12 +14,12 @@ int main() {
   auto application = Gtk::Application::create("org.pelterra.Pelterra", Gio::APPLICATION_NON_UNIQUE);
   const auto places =
       pelterra::app::LocatePlaces(pelterra::app::ProgramFolder(), Glib::get_user_data_dir());
-  pelterra::app::WebBrowser1::LoadWebExtensionFrom(places.program_folder /
-                                                   pelterra::app::kWebExtensionFolder);
-  pelterra::app::Module1 state;
+  pelterra::app::WebBrowser::LoadWebExtensionFrom(places.program_folder /
+                                                  pelterra::app::kWebExtensionFolder);
+  pelterra::app::SharedState state;
   pelterra::app::GioShell shell;
   pelterra::items::LibsecretStore secret_store;
-  pelterra::app::Form1 form1(state, shell, secret_store, places);
-  form1.Form_Load();
+  pelterra::app::MainWindow form1(state, shell, secret_store, places);
+  form1.StartUp();
   return application->run(form1);
 }

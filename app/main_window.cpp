@@ -2,11 +2,8 @@
 
 #include <cmath>
 
-#include "app/about_box.h"
 #include "app/settings.h"
 #include "autofill/page_fill.h"
-#include "items/items_dialog.h"
-#include "sites/add_links_dialog.h"
 #include "sites/added_links.h"
 #include "sites/web_address.h"
 #include "text/file_io.h"
@@ -19,9 +16,11 @@ namespace {
 constexpr float kDesignWidth = 12030.0f;
 constexpr float kDesignHeight = 8130.0f;
 const std::map<Control, TwipsRect> kDesignRects = {
-    {Control::WebBrowser1, {60, 60, 7995, 7935}},  {Control::List1, {8640, 60, 3315, 6300}},
-    {Control::Command1, {8940, 7560, 1335, 375}},  {Control::ProgressBar1, {8640, 6540, 3315, 255}},
-    {Control::Command2, {10680, 7560, 1275, 375}},
+    {Control::kBrowser, {60, 60, 7995, 7935}},
+    {Control::kSiteList, {8640, 60, 3315, 6300}},
+    {Control::kNextButton, {8940, 7560, 1335, 375}},
+    {Control::kProgressBar, {8640, 6540, 3315, 255}},
+    {Control::kAddLinksButton, {10680, 7560, 1275, 375}},
 };
 
 // Twips follow the desktop's text scale (ui::TwipsPerPixel); the pass computes in floats.
@@ -31,13 +30,14 @@ int ToPixels(float twips) { return static_cast<int>(std::lround(twips / TwipsPer
 
 }  // namespace
 
-Form1::Form1(Module1& state, Shell& shell, items::SecretStore& secret_store, Places places)
+MainWindow::MainWindow(SharedState& state, Shell& shell, items::SecretStore& secret_store,
+                       Places places)
     : state_(state),
       shell_(shell, [this](const std::string& address) { ShowOpenFailure(address); }),
       places_(std::move(places)),
-      items_context_{places_.data_folder, state_.ActiveItem, state_.EditMode, secret_store},
-      web_browser1_(shell_),
-      handlers_(state, site_list_, web_browser1_, places_) {
+      items_context_{places_.data_folder, state_.active_item, state_.edit_mode, secret_store},
+      browser_(shell_),
+      handlers_(state, site_list_, browser_, places_) {
   set_title("Pelterra");
   const auto icon_path = places_.program_folder / "pelterra.png";
   // Every window of the program carries the same icon. An icon that is missing, damaged or no
@@ -67,13 +67,13 @@ Form1::Form1(Module1& state, Shell& shell, items::SecretStore& secret_store, Pla
   maximize();
 }
 
-Form1::~Form1() {
+MainWindow::~MainWindow() {
   text_scale_changed_.disconnect();
   pending_layout_.disconnect();
   site_list_.SetView(nullptr);
 }
 
-void Form1::BuildMenus() {
+void MainWindow::BuildMenus() {
   auto add_menu = [this](const char* title, const char* name) {
     auto* item = Gtk::make_managed<Gtk::MenuItem>(title);
     item->set_name(name);
@@ -89,44 +89,45 @@ void Form1::BuildMenus() {
     menu->append(*item);
   };
 
-  Gtk::Menu* file = add_menu("File", "mnuFile");
-  add_item(file, "Exit", "mnuFileExit", [this] { close(); });
-  Gtk::Menu* information = add_menu("Information", "mnuConfig");
-  add_item(information, "Detail...", "mnuConDetail", [this] { mnuConDetail_Click(); });
-  Gtk::Menu* help = add_menu("Help", "mnuHelp");
-  add_item(help, "Online Help", "mnuHelpOnline", [this] { shell_.Open(OnlineHelpUrl); });
-  add_item(help, "Home Page", "mnuHelpWeb", [this] { shell_.Open(HomePageUrl); });
-  add_item(help, "About", "mnuRunAbout", [this] { mnuRunAbout_Click(); });
+  Gtk::Menu* file = add_menu("File", "file-menu");
+  add_item(file, "Exit", "file-exit", [this] { close(); });
+  Gtk::Menu* information = add_menu("Information", "information-menu");
+  add_item(information, "Detail...", "information-detail", [this] { OnItemsChosen(); });
+  Gtk::Menu* help = add_menu("Help", "help-menu");
+  add_item(help, "Online Help", "help-online", [this] { shell_.Open(kOnlineHelpUrl); });
+  add_item(help, "Home Page", "help-home-page", [this] { shell_.Open(kHomePageUrl); });
+  add_item(help, "About", "help-about", [this] { OnAboutChosen(); });
 }
 
-void Form1::BuildControls() {
-  list1_.rows().get_accessible()->set_name("Sites");
-  ui::AddCss(list1_.rows(),
+void MainWindow::BuildControls() {
+  site_list_view_.rows().get_accessible()->set_name("Sites");
+  ui::AddCss(site_list_view_.rows(),
              "* { font-family: Verdana, \"DejaVu Sans\", sans-serif; font-size: 9pt; }");
 
   // The buttons keep their designed height.
-  ui::MakeCompact(command1_);
-  ui::MakeCompact(command2_);
-  progress_bar1_.get_accessible()->set_name("Page loading progress");
-  web_browser1_.view().get_accessible()->set_name("Web page");
+  ui::MakeCompact(next_button_);
+  ui::MakeCompact(add_links_button_);
+  progress_bar_.get_accessible()->set_name("Page loading progress");
+  browser_.view().get_accessible()->set_name("Web page");
 
   // Tab order as designed: browser, list, "Next", progress bar, "Add Links".
   for (const auto& [control, rect] : kDesignRects) {
     layout_.put(WidgetOf(control), ToPixels(rect.left), ToPixels(rect.top));
     Move(control, rect);
   }
-  layout_.set_focus_chain({&web_browser1_.widget(), &list1_, &command1_, &command2_});
+  layout_.set_focus_chain(
+      {&browser_.widget(), &site_list_view_, &next_button_, &add_links_button_});
 
-  command1_.signal_clicked().connect(sigc::mem_fun(*this, &Form1::Command1_Click));
-  command2_.signal_clicked().connect(sigc::mem_fun(*this, &Form1::Command2_Click));
-  list1_.rows().signal_user_selected().connect(sigc::mem_fun(*this, &Form1::List1_UserSelected));
-  layout_.signal_size_allocate().connect(sigc::mem_fun(*this, &Form1::Layout_SizeAllocate));
+  next_button_.signal_clicked().connect(sigc::mem_fun(*this, &MainWindow::OnNextClicked));
+  add_links_button_.signal_clicked().connect(sigc::mem_fun(*this, &MainWindow::OnAddLinksClicked));
+  site_list_view_.rows().signal_user_selected().connect(
+      sigc::mem_fun(*this, &MainWindow::OnSiteClicked));
+  layout_.signal_size_allocate().connect(sigc::mem_fun(*this, &MainWindow::OnLayoutSizeAllocate));
   text_scale_changed_ =
       Gtk::Settings::get_default()->property_gtk_xft_dpi().signal_changed().connect(
-          sigc::mem_fun(*this, &Form1::Settings_TextScaleChanged));
-  web_browser1_.signal_progress_change().connect(
-      sigc::mem_fun(*this, &Form1::WebBrowser1_ProgressChange));
-  web_browser1_.signal_help_requested().connect([this] {
+          sigc::mem_fun(*this, &MainWindow::OnTextScaleChanged));
+  browser_.signal_progress_change().connect(sigc::mem_fun(*this, &MainWindow::OnProgressChanged));
+  browser_.signal_help_requested().connect([this] {
     if (const Status shown = handlers_.ShowHelpPage(); !shown) {
       ShowNotice({{places_.program_folder / kHelpPageFileName, shown.error().message}}, {});
     }
@@ -134,34 +135,34 @@ void Form1::BuildControls() {
   // DocumentComplete and the context menu's "Fill This Page" and "Undo Fill". A load's fill gives
   // the password only to the list's sites.
   page_filler_ = autofill::ConnectPageFill(
-      web_browser1_, state_.ActiveItem,
+      browser_, state_.active_item,
       {[this](const std::string& address) { return handlers_.listed_sites().Contains(address); },
        [this](const std::string& address) { ShowPasswordWithheld(address); },
        [this](const autofill::PageFillReport& report) { ShowPageNotFilled(report); }});
-  web_browser1_.signal_load_committed().connect([this] {
+  browser_.signal_load_committed().connect([this] {
     // The notices about the page went with it.
     password_notice_shown_ = false;
     notices_.Hide("password");
     notices_.Hide("fill");
   });
   // The user filled the page, the password included.
-  web_browser1_.signal_fill_page().connect([this] { notices_.Hide("password"); });
-  handlers_.OnSiteRefused(sigc::mem_fun(*this, &Form1::ShowSiteRefused));
+  browser_.signal_fill_page().connect([this] { notices_.Hide("password"); });
+  handlers_.OnSiteRefused(sigc::mem_fun(*this, &MainWindow::ShowSiteRefused));
 }
 
-void Form1::Form_Load() {
-  const auto unreadable = handlers_.Form_Load();
+void MainWindow::StartUp() {
+  const auto unreadable = handlers_.StartUp();
   ShowNotice(unreadable, UnwritableDataFolders(places_));
 }
 
-void Form1::RebuildSiteList() {
+void MainWindow::RebuildSiteList() {
   if (const Status rebuilt = handlers_.RebuildSiteList(); !rebuilt) {
     ShowNotice({{places_.data_folder / sites::kAddedLinksFileName, rebuilt.error().message}}, {});
   }
 }
 
-void Form1::ShowNotice(const std::vector<UnreadableFile>& unreadable_files,
-                       const std::vector<std::filesystem::path>& unwritable_folders) {
+void MainWindow::ShowNotice(const std::vector<UnreadableFile>& unreadable_files,
+                            const std::vector<std::filesystem::path>& unwritable_folders) {
   std::string notice;
   if (!unreadable_files.empty()) {
     std::string files;
@@ -182,26 +183,26 @@ void Form1::ShowNotice(const std::vector<UnreadableFile>& unreadable_files,
   notices_.Show("files", notice);
 }
 
-std::string Form1::NoticeText() const { return notices_.Text(); }
+std::string MainWindow::NoticeText() const { return notices_.Text(); }
 
-void Form1::ShowOpenFailure(const std::string& address) {
+void MainWindow::ShowOpenFailure(const std::string& address) {
   notices_.Show("open", "The desktop could not open " + address +
                             ". Check that a default web browser is set up.");
 }
 
-void Form1::ShowPasswordWithheld(const std::string& address) {
-  if (password_notice_shown_ || web_browser1_.CurrentAddress() != address) return;
+void MainWindow::ShowPasswordWithheld(const std::string& address) {
+  if (password_notice_shown_ || browser_.CurrentAddress() != address) return;
   password_notice_shown_ = true;
   const std::string host = sites::HostOf(address);
   notices_.Show("password",
                 "The password was not filled in because " + (host.empty() ? address : host) +
                     " is not one of the list's sites.",
                 {{"Fill Password Here",
-                  [this, address] { page_filler_->FillPassword(state_.ActiveItem, address); }}},
+                  [this, address] { page_filler_->FillPassword(state_.active_item, address); }}},
                 Gtk::MESSAGE_INFO);
 }
 
-void Form1::ShowPageNotFilled(const autofill::PageFillReport& report) {
+void MainWindow::ShowPageNotFilled(const autofill::PageFillReport& report) {
   const std::string host = sites::HostOf(report.address);
   const std::string page = host.empty() ? std::string("This page") : "The page of " + host;
   std::string why;
@@ -224,30 +225,33 @@ void Form1::ShowPageNotFilled(const autofill::PageFillReport& report) {
   notices_.Show("fill", page + " was not filled: " + why + ".");
 }
 
-void Form1::ShowSiteRefused(std::string_view label, std::string_view address) {
+void MainWindow::ShowSiteRefused(std::string_view label, std::string_view address) {
   notices_.Show("site", "\"" + std::string(label) + "\" opens nothing: its address " +
                             std::string(address) +
                             " is not a web address (http:// or https://) or a local file, and "
                             "Pelterra opens no other kind.");
 }
 
-void Form1::Command1_Click() { handlers_.Command1_Click(); }
+void MainWindow::OnNextClicked() { handlers_.OnNextClicked(); }
 
-void Form1::Command2_Click() {
+void MainWindow::OnAddLinksClicked() {
   // A portable program folder's links may be read by whoever runs the program from it.
-  sites::ShowAddLinksDialog(
-      *this, places_.data_folder,
-      places_.portable ? sites::NewFileReaders::kEveryone : sites::NewFileReaders::kOwner);
-  RebuildSiteList();
+  add_links_dialog_.Show(
+      std::make_unique<sites::AddLinksDialog>(
+          this, places_.data_folder,
+          places_.portable ? sites::NewFileReaders::kEveryone : sites::NewFileReaders::kOwner),
+      [this](int) { RebuildSiteList(); });
 }
 
-void Form1::mnuConDetail_Click() { items::ShowItemsDialog(this, items_context_); }
+void MainWindow::OnItemsChosen() {
+  items_dialog_.Show(std::make_unique<items::ItemsDialog>(this, items_context_), {});
+}
 
-void Form1::mnuRunAbout_Click() { ShowAboutBox(shell_); }
+void MainWindow::OnAboutChosen() { about_box_.Show(std::make_unique<AboutBox>(shell_), {}); }
 
-void Form1::List1_UserSelected(int position) { site_list_.UserSelected(position); }
+void MainWindow::OnSiteClicked(int position) { site_list_.UserSelected(position); }
 
-void Form1::Layout_SizeAllocate(Gtk::Allocation& allocation) {
+void MainWindow::OnLayoutSizeAllocate(Gtk::Allocation& allocation) {
   if (allocation.get_width() == last_layout_width_ &&
       allocation.get_height() == last_layout_height_) {
     return;
@@ -257,14 +261,14 @@ void Form1::Layout_SizeAllocate(Gtk::Allocation& allocation) {
   // Controls cannot be moved while GTK is allocating sizes; the pass runs right after.
   if (!pending_layout_.connected()) {
     pending_layout_ = Glib::signal_idle().connect([this] {
-      Form_Resize(static_cast<float>(last_layout_width_) * TwipsPerPixel(),
-                  static_cast<float>(last_layout_height_) * TwipsPerPixel(), *this);
+      LayOut(static_cast<float>(last_layout_width_) * TwipsPerPixel(),
+             static_cast<float>(last_layout_height_) * TwipsPerPixel(), *this);
       return false;
     });
   }
 }
 
-void Form1::Settings_TextScaleChanged() {
+void MainWindow::OnTextScaleChanged() {
   // The same twips are other pixels now: every control moves to where its twips fall, and the
   // layout pass runs again for the inner area measured in the new twips.
   for (const auto& [control, rect] : placed_) Move(control, rect);
@@ -273,40 +277,40 @@ void Form1::Settings_TextScaleChanged() {
   layout_.queue_resize();
 }
 
-void Form1::WebBrowser1_ProgressChange(int progress, int progress_max) {
+void MainWindow::OnProgressChanged(int progress, int progress_max) {
   progress_.SetMax(progress_max);
   progress_.SetValue(progress);
-  progress_bar1_.set_fraction(progress_.Fraction());
-  progress_bar1_.queue_draw();
+  progress_bar_.set_fraction(progress_.Fraction());
+  progress_bar_.queue_draw();
 }
 
-void Form1::EntriesChanged() { list1_.rows().EntriesChanged(); }
+void MainWindow::EntriesChanged() { site_list_view_.rows().EntriesChanged(); }
 
-void Form1::SelectionChanged(int position) { list1_.rows().ShowSelected(position); }
+void MainWindow::SelectionChanged(int position) { site_list_view_.rows().ShowSelected(position); }
 
-TwipsRect Form1::Get(Control control) const { return placed_.at(control); }
+TwipsRect MainWindow::Get(Control control) const { return placed_.at(control); }
 
-void Form1::Move(Control control, const TwipsRect& rect) {
+void MainWindow::Move(Control control, const TwipsRect& rect) {
   placed_[control] = rect;
   Gtk::Widget& widget = WidgetOf(control);
   layout_.move(widget, ToPixels(rect.left), ToPixels(rect.top));
   widget.set_size_request(ToPixels(rect.width), ToPixels(rect.height));
 }
 
-Gtk::Widget& Form1::WidgetOf(Control control) {
+Gtk::Widget& MainWindow::WidgetOf(Control control) {
   switch (control) {
-    case Control::WebBrowser1:
-      return web_browser1_.widget();
-    case Control::List1:
-      return list1_;
-    case Control::ProgressBar1:
-      return progress_bar1_;
-    case Control::Command1:
-      return command1_;
-    case Control::Command2:
-      return command2_;
+    case Control::kBrowser:
+      return browser_.widget();
+    case Control::kSiteList:
+      return site_list_view_;
+    case Control::kProgressBar:
+      return progress_bar_;
+    case Control::kNextButton:
+      return next_button_;
+    case Control::kAddLinksButton:
+      return add_links_button_;
   }
-  return command1_;
+  return next_button_;
 }
 
 }  // namespace pelterra::app

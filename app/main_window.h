@@ -1,4 +1,4 @@
-// Form1: the main window. The embedded browser on the left, the site list on the right,
+// MainWindow: the main window. The embedded browser on the left, the site list on the right,
 // the progress bar and the "Next" and "Add Links" buttons under the list, and the menus.
 #pragma once
 
@@ -11,6 +11,7 @@
 
 #include <gtkmm.h>
 
+#include "app/about_box.h"
 #include "app/download_notices.h"
 #include "app/layout_pass.h"
 #include "app/main_window_handlers.h"
@@ -25,23 +26,26 @@
 #include "app/web_browser.h"
 #include "autofill/page_fill.h"
 #include "items/items_context.h"
+#include "items/items_dialog.h"
+#include "sites/add_links_dialog.h"
+#include "ui/owned_dialog.h"
 
 namespace pelterra::app {
 
-class Form1 : public Gtk::Window, private SiteList::View, private LayoutControls {
+class MainWindow : public Gtk::Window, private SiteList::View, private LayoutControls {
  public:
   // `secret_store` keeps the keys of item passwords for the Items dialog; `places` says where
   // the program's own files and the user's data are.
-  Form1(Module1& state, Shell& shell, items::SecretStore& secret_store, Places places);
-  ~Form1() override;
+  MainWindow(SharedState& state, Shell& shell, items::SecretStore& secret_store, Places places);
+  ~MainWindow() override;
 
   // Start-up; runs once, before the window is first shown. Tells in the notice bar which data
   // files could not be read and which data folders cannot be written.
-  void Form_Load();
+  void StartUp();
 
-  WebBrowser1& web_browser() { return web_browser1_; }
+  WebBrowser& web_browser() { return browser_; }
   SiteList& site_list() { return site_list_; }
-  Form1Handlers& handlers() { return handlers_; }
+  MainWindowHandlers& handlers() { return handlers_; }
   const ProgressModel& progress() const { return progress_; }
   // The texts of the notice bar while it shows, one notice a line, or the empty text.
   std::string NoticeText() const;
@@ -62,16 +66,15 @@ class Form1 : public Gtk::Window, private SiteList::View, private LayoutControls
   // A load's fill could read the page but filled nothing of it: too large, or a step failed.
   void ShowPageNotFilled(const autofill::PageFillReport& report);
 
-  // Handlers of the window's own events.
-  // The window opens its three dialogs modally and waits for them to close.
-  void Command1_Click();
-  void Command2_Click();      // "Add Links"
-  void mnuConDetail_Click();  // Information > "Detail...": the Items dialog
-  void mnuRunAbout_Click();
-  void List1_UserSelected(int position);
-  void Layout_SizeAllocate(Gtk::Allocation& allocation);
-  void Settings_TextScaleChanged();
-  void WebBrowser1_ProgressChange(int progress, int progress_max);
+  // Handlers of the window's own events. The dialogs open modal over the window and answer later.
+  void OnNextClicked();
+  void OnAddLinksClicked();  // the list is rebuilt when the dialog closes
+  void OnItemsChosen();      // Information > "Detail...": the Items dialog
+  void OnAboutChosen();
+  void OnSiteClicked(int position);
+  void OnLayoutSizeAllocate(Gtk::Allocation& allocation);
+  void OnTextScaleChanged();
+  void OnProgressChanged(int progress, int progress_max);
 
   // SiteList::View
   void EntriesChanged() override;
@@ -82,7 +85,7 @@ class Form1 : public Gtk::Window, private SiteList::View, private LayoutControls
   void Move(Control control, const TwipsRect& rect) override;
   Gtk::Widget& WidgetOf(Control control);
 
-  Module1& state_;
+  SharedState& state_;
   // Every "open" goes through it, so that a failure shows in the notice bar.
   ReportingShell shell_;
   Places places_;
@@ -93,15 +96,18 @@ class Form1 : public Gtk::Window, private SiteList::View, private LayoutControls
   Gtk::MenuBar menu_bar_;
   NoticeBar notices_;
   Gtk::Layout layout_;
-  WebBrowser1 web_browser1_;
+  WebBrowser browser_;
   std::unique_ptr<autofill::PageFiller> page_filler_;
-  DownloadNotices download_notices_{web_browser1_, notices_, shell_};
-  SiteListView list1_{site_list_};
-  Gtk::ProgressBar progress_bar1_;
-  Gtk::Button command1_{"Next"};
-  Gtk::Button command2_{"Add Links"};
+  DownloadNotices download_notices_{browser_, notices_, shell_};
+  ui::OwnedDialog<items::ItemsDialog> items_dialog_;
+  ui::OwnedDialog<sites::AddLinksDialog> add_links_dialog_;
+  ui::OwnedDialog<AboutBox> about_box_;
+  SiteListView site_list_view_{site_list_};
+  Gtk::ProgressBar progress_bar_;
+  Gtk::Button next_button_{"Next"};
+  Gtk::Button add_links_button_{"Add Links"};
 
-  Form1Handlers handlers_;
+  MainWindowHandlers handlers_;
   ProgressModel progress_;
   std::map<Control, TwipsRect> placed_;
   int last_layout_width_ = -1;

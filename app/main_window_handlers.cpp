@@ -9,26 +9,27 @@
 
 namespace pelterra::app {
 
-Form1Handlers::Form1Handlers(Module1& state, SiteList& list, Browser& browser, Places places)
+MainWindowHandlers::MainWindowHandlers(SharedState& state, SiteList& list, Browser& browser,
+                                       Places places)
     : state_(state), list_(list), browser_(browser), places_(std::move(places)) {
-  list_.SetSelectionHandler([this] { List1_Click(); });
+  list_.SetSelectionHandler([this] { OnSiteSelected(); });
 }
 
-std::vector<UnreadableFile> Form1Handlers::Form_Load() {
+std::vector<UnreadableFile> MainWindowHandlers::StartUp() {
   std::vector<UnreadableFile> unreadable;
   if (const Status shown = ShowHelpPage(); !shown) {
     unreadable.push_back({places_.program_folder / kHelpPageFileName, shown.error().message});
   }
-  state_.EditMode = items::kEditModeNone;
+  state_.edit_mode = items::kEditModeNone;
   ListBuiltInSites(list_);
   list_.Select(0);
-  if (const Status loaded = sites::LoadSiteDirectory(places_.program_folder, state_.SiteUrls);
+  if (const Status loaded = sites::LoadSiteDirectory(places_.program_folder, state_.site_urls);
       !loaded) {
     unreadable.push_back(
         {places_.program_folder / sites::kDirectoryFileName, loaded.error().message});
   }
   for (const std::string_view label : kBuiltInSiteLabels) {
-    listed_sites_.Add(ResolveSiteUrl(state_.SiteUrls, label));
+    listed_sites_.Add(ResolveSiteUrl(state_.site_urls, label));
   }
   if (const Status loaded = LoadAddedLinks(); !loaded) {
     unreadable.push_back(
@@ -37,7 +38,7 @@ std::vector<UnreadableFile> Form1Handlers::Form_Load() {
   return unreadable;
 }
 
-Status Form1Handlers::ShowHelpPage() {
+Status MainWindowHandlers::ShowHelpPage() {
   const std::filesystem::path help_page = places_.program_folder / kHelpPageFileName;
   std::error_code error;
   if (std::filesystem::exists(help_page, error)) {
@@ -48,37 +49,37 @@ Status Form1Handlers::ShowHelpPage() {
   return {};
 }
 
-void Form1Handlers::List1_Click() {
-  if (const auto selected = list_.Selected()) state_.CurrentIndex = *selected;
+void MainWindowHandlers::OnSiteSelected() {
+  if (const auto selected = list_.Selected()) state_.current_index = *selected;
   OpenSelectedSite();
 }
 
-void Form1Handlers::OpenSelectedSite() {
+void MainWindowHandlers::OpenSelectedSite() {
   const std::string_view label = list_.SelectedText();
-  const std::string address = ResolveSiteUrl(state_.SiteUrls, label);
+  const std::string address = ResolveSiteUrl(state_.site_urls, label);
   listed_sites_.Add(address);
   browser_.Stop();
   browser_.Navigate(address);
   if (address.empty() && site_refused_) {
-    if (const std::string refused = RefusedSiteUrl(state_.SiteUrls, label); !refused.empty()) {
+    if (const std::string refused = RefusedSiteUrl(state_.site_urls, label); !refused.empty()) {
       site_refused_(label, refused);
     }
   }
 }
 
-void Form1Handlers::Command1_Click() {
-  if (state_.CurrentIndex + 1 >= list_.Count()) return;
-  ++state_.CurrentIndex;
-  list_.Select(state_.CurrentIndex);
+void MainWindowHandlers::OnNextClicked() {
+  if (state_.current_index + 1 >= list_.Count()) return;
+  ++state_.current_index;
+  list_.Select(state_.current_index);
 }
 
-Status Form1Handlers::RebuildSiteList() {
+Status MainWindowHandlers::RebuildSiteList() {
   list_.Clear();
   ListBuiltInSites(list_);
   return LoadAddedLinks();
 }
 
-Status Form1Handlers::LoadAddedLinks() {
+Status MainWindowHandlers::LoadAddedLinks() {
   if (const Status read = sites::ReadAddedLinks(places_.data_folder, added_links_); !read) {
     std::error_code error;
     const bool never_written =
@@ -90,7 +91,7 @@ Status Form1Handlers::LoadAddedLinks() {
   list_.AppendLines(added_links_);
   listed_sites_.SetAddedLinks(added_links_);
   // A table that is full takes no more; its earlier copies of the links still open them.
-  state_.SiteUrls.AppendLines(added_links_);
+  state_.site_urls.AppendLines(added_links_);
   return {};
 }
 

@@ -1,4 +1,4 @@
-// Form1's start-up and site navigation, apart from the widgets that show them.
+// MainWindow's start-up and site navigation, apart from the widgets that show them.
 #pragma once
 
 #include <filesystem>
@@ -28,16 +28,16 @@ struct UnreadableFile {
   bool operator==(const UnreadableFile&) const = default;
 };
 
-class Form1Handlers {
+class MainWindowHandlers {
  public:
-  // Installs List1_Click as the list's selection handler.
-  Form1Handlers(Module1& state, SiteList& list, Browser& browser, Places places);
+  // Installs OnSiteSelected as the list's selection handler.
+  MainWindowHandlers(SharedState& state, SiteList& list, Browser& browser, Places places);
 
   // Start-up: shows the help page, lists the sites, selects the first entry and loads the
   // site directory and the added links. Returns the files that could not be read, so that the
   // window can tell the user; start-up goes on without them. An installed program's added-links
   // file that does not exist yet holds no links; a portable program folder always has one.
-  std::vector<UnreadableFile> Form_Load();
+  std::vector<UnreadableFile> StartUp();
 
   // Shows the local help page from the program's folder (start-up, and F1 in the browser). A
   // help page that is there but no regular file (a named pipe, a device) is not opened: the
@@ -45,13 +45,13 @@ class Form1Handlers {
   Status ShowHelpPage();
 
   // The selected entry changed.
-  void List1_Click();
+  void OnSiteSelected();
   // "Next": selects the entry after the one selected last. On the last entry, or past the
   // end of a list that was rebuilt shorter, nothing happens.
-  void Command1_Click();
+  void OnNextClicked();
   // Rebuilds the list after the added links changed: built-in entries, then the added
   // links, which are appended to the site table once more. Leaves no entry selected and
-  // CurrentIndex as it was. An error when the added links could not be read.
+  // current_index as it was. An error when the added links could not be read.
   Status RebuildSiteList();
 
   // Looks up the selected entry and sends the browser a Stop and a Navigate to its address. An
@@ -68,7 +68,7 @@ class Form1Handlers {
   Status LoadAddedLinks();
 
  private:
-  Module1& state_;
+  SharedState& state_;
   SiteList& list_;
   Browser& browser_;
   Places places_;

@@ -29,9 +29,9 @@ namespace {
 namespace fs = std::filesystem;
 using pelterra::test_support::HttpResponse;
 
-class Form1XvfbTest : public ::testing::Test {
+class MainWindowXvfbTest : public ::testing::Test {
  protected:
-  Form1XvfbTest()
+  MainWindowXvfbTest()
       : server_([](const std::string& target) {
           return HttpResponse{200, "text/html; charset=utf-8",
                               "<html><head><title>served</title></head><body>" + target +
@@ -43,16 +43,16 @@ class Form1XvfbTest : public ::testing::Test {
     folder_.Write("addedlinks.txt", server_.origin() + "/submit.html\r\n");
   }
 
-  ~Form1XvfbTest() override {
+  ~MainWindowXvfbTest() override {
     if (form_) form_->web_browser().UseHttpProxy("");  // the next test's pages go direct
   }
 
   void StartUp() { StartUp(Places{folder_.path(), folder_.path(), true}); }
 
   void StartUp(const Places& places) {
-    form_ = std::make_unique<Form1>(state_, shell_, secret_store_, places);
+    form_ = std::make_unique<MainWindow>(state_, shell_, secret_store_, places);
     form_->web_browser().signal_document_complete().connect([this] { ++documents_completed_; });
-    form_->Form_Load();
+    form_->StartUp();
     form_->show();
   }
 
@@ -89,14 +89,14 @@ class Form1XvfbTest : public ::testing::Test {
 
   pelterra::test_support::TempFolder folder_;
   pelterra::test_support::HttpServer server_;
-  Module1 state_;
+  SharedState state_;
   test_support::RecordingShell shell_;
   test_support::MemorySecretStore secret_store_;
-  std::unique_ptr<Form1> form_;
+  std::unique_ptr<MainWindow> form_;
   int documents_completed_ = 0;
 };
 
-TEST_F(Form1XvfbTest, HelpPageStaysShownAfterStartUp) {
+TEST_F(MainWindowXvfbTest, HelpPageStaysShownAfterStartUp) {
   StartUp();
   const std::string help_page = "file://" + (folder_.path() / "pelterrahelp.html").string();
   ASSERT_TRUE(WaitForPage(help_page));
@@ -106,12 +106,12 @@ TEST_F(Form1XvfbTest, HelpPageStaysShownAfterStartUp) {
   EXPECT_TRUE(server_.targets().empty());
 }
 
-TEST_F(Form1XvfbTest, SelectingAnAddedLinkLoadsItsPage) {
+TEST_F(MainWindowXvfbTest, SelectingAnAddedLinkLoadsItsPage) {
   StartUp();
   ASSERT_EQ(form_->site_list().Count(), 11);
   documents_completed_ = 0;
   ClickInList(10);
-  EXPECT_EQ(state_.CurrentIndex, 10);
+  EXPECT_EQ(state_.current_index, 10);
   EXPECT_TRUE(WaitForPage(server_.origin() + "/submit.html"));
   EXPECT_EQ(server_.targets(), std::vector<std::string>{"/submit.html"});
 
@@ -123,7 +123,7 @@ TEST_F(Form1XvfbTest, SelectingAnAddedLinkLoadsItsPage) {
   EXPECT_EQ(server_.targets(), std::vector<std::string>{"/submit.html"});
 }
 
-TEST_F(Form1XvfbTest, DirectoryEntryOpensItsDirectoryAddress) {
+TEST_F(MainWindowXvfbTest, DirectoryEntryOpensItsDirectoryAddress) {
   StartUp();
   form_->web_browser().UseHttpProxy(server_.origin());
   documents_completed_ = 0;
@@ -132,13 +132,13 @@ TEST_F(Form1XvfbTest, DirectoryEntryOpensItsDirectoryAddress) {
   EXPECT_EQ(server_.targets(), std::vector<std::string>{"http://www.refer-it.com/"});
 
   documents_completed_ = 0;
-  form_->handlers().Command1_Click();  // "Next" opens the following site
+  form_->handlers().OnNextClicked();  // "Next" opens the following site
   EXPECT_TRUE(WaitForPage("http://www.affiliatescout.com/"));
 }
 
-TEST_F(Form1XvfbTest, PagesThatLoadAreFilledFromTheActiveItem) {
-  state_.ActiveItem[items::Field::Title] = "Best Shop";
-  state_.ActiveItem[items::Field::ContactEmail] = "owner@shop.example";
+TEST_F(MainWindowXvfbTest, PagesThatLoadAreFilledFromTheActiveItem) {
+  state_.active_item[items::Field::Title] = "Best Shop";
+  state_.active_item[items::Field::ContactEmail] = "owner@shop.example";
   StartUp();
   documents_completed_ = 0;
   ClickInList(10);
@@ -153,7 +153,7 @@ TEST_F(Form1XvfbTest, PagesThatLoadAreFilledFromTheActiveItem) {
   })) << values.value_or("(no result)");
 }
 
-TEST_F(Form1XvfbTest, NewWindowGoesToTheDefaultBrowser) {
+TEST_F(MainWindowXvfbTest, NewWindowGoesToTheDefaultBrowser) {
   StartUp();
   documents_completed_ = 0;
   ClickInList(10);
@@ -174,7 +174,7 @@ TEST_F(Form1XvfbTest, NewWindowGoesToTheDefaultBrowser) {
 
 // A long list: the End key reaches the last entry, which opens its own page, "Next" stops
 // there, and assistive technologies see every entry and can choose one.
-TEST_F(Form1XvfbTest, AHundredThousandAddedLinksAreAllReachable) {
+TEST_F(MainWindowXvfbTest, AHundredThousandAddedLinksAreAllReachable) {
   constexpr int kLinks = 100000;
   const auto page = [this](int link) { return server_.origin() + "/site/" + std::to_string(link); };
   std::string links;
@@ -189,7 +189,7 @@ TEST_F(Form1XvfbTest, AHundredThousandAddedLinksAreAllReachable) {
   documents_completed_ = 0;
   pelterra::test_support::PressKey(*form_, GDK_KEY_End);
   EXPECT_EQ(form_->site_list().Selected(), last);
-  EXPECT_EQ(state_.CurrentIndex, last);
+  EXPECT_EQ(state_.current_index, last);
   ASSERT_TRUE(WaitForPage(page(kLinks - 1)));
   ClickInList(last);  // in sight after End
   EXPECT_EQ(form_->site_list().Selected(), last);
@@ -200,7 +200,7 @@ TEST_F(Form1XvfbTest, AHundredThousandAddedLinksAreAllReachable) {
   ASSERT_NE(next, nullptr);
   next->clicked();
   EXPECT_EQ(form_->site_list().Selected(), last);
-  EXPECT_EQ(state_.CurrentIndex, last);
+  EXPECT_EQ(state_.current_index, last);
   pelterra::test_support::RunFor(std::chrono::milliseconds(300));
   EXPECT_EQ(server_.targets().size(), requests);
 
@@ -256,70 +256,70 @@ Gtk::MenuItem* FindMenuItem(Gtk::Widget& root, const std::string& name) {
   return nullptr;
 }
 
-TEST_F(Form1XvfbTest, MenusHoldTheirItemsInOrderAndDoTheirCommands) {
+TEST_F(MainWindowXvfbTest, MenusHoldTheirItemsInOrderAndDoTheirCommands) {
   StartUp();
   auto* box = dynamic_cast<Gtk::Box*>(form_->get_child());
   ASSERT_NE(box, nullptr);
   auto* menu_bar = dynamic_cast<Gtk::MenuBar*>(box->get_children().front());
   ASSERT_NE(menu_bar, nullptr);
   EXPECT_EQ(MenuTree(*menu_bar), (std::vector<std::string>{
-                                     "mnuFile \"File\"",
-                                     "  mnuFileExit \"Exit\"",
-                                     "mnuConfig \"Information\"",
-                                     "  mnuConDetail \"Detail...\"",
-                                     "mnuHelp \"Help\"",
-                                     "  mnuHelpOnline \"Online Help\"",
-                                     "  mnuHelpWeb \"Home Page\"",
-                                     "  mnuRunAbout \"About\"",
+                                     "file-menu \"File\"",
+                                     "  file-exit \"Exit\"",
+                                     "information-menu \"Information\"",
+                                     "  information-detail \"Detail...\"",
+                                     "help-menu \"Help\"",
+                                     "  help-online \"Online Help\"",
+                                     "  help-home-page \"Home Page\"",
+                                     "  help-about \"About\"",
                                  }));
 
-  FindMenuItem(*menu_bar, "mnuHelpOnline")->activate();
-  FindMenuItem(*menu_bar, "mnuHelpWeb")->activate();
-  EXPECT_EQ(shell_.opened, (std::vector<std::string>{OnlineHelpUrl, HomePageUrl}));
-  EXPECT_EQ(std::string(OnlineHelpUrl), std::string(HomePageUrl) + "/pelterrahelp.html");
+  FindMenuItem(*menu_bar, "help-online")->activate();
+  FindMenuItem(*menu_bar, "help-home-page")->activate();
+  EXPECT_EQ(shell_.opened, (std::vector<std::string>{kOnlineHelpUrl, kHomePageUrl}));
+  EXPECT_EQ(std::string(kOnlineHelpUrl), std::string(kHomePageUrl) + "/pelterrahelp.html");
 
   bool items_shown = false;
   {
     pelterra::test_support::DialogDriver driver;
-    driver.Then<items::Form2>([&](items::Form2& items) {
+    driver.Then<items::ItemsDialog>([&](items::ItemsDialog& items) {
       items_shown = items.get_modal();
-      items.Command5().clicked();
+      items.cancel_button().clicked();
     });
-    FindMenuItem(*menu_bar, "mnuConDetail")->activate();  // returns when the dialog has closed
+    FindMenuItem(*menu_bar, "information-detail")->activate();  // the driver answers the dialog
   }
   EXPECT_TRUE(items_shown);
 
   bool about_shown = false;
   {
     pelterra::test_support::DialogDriver driver;
-    driver.Then<FrmF2>([&](FrmF2& about) {
+    driver.Then<AboutBox>([&](AboutBox& about) {
       about_shown = about.get_modal();
-      about.cmdOK.clicked();
+      about.ok_button().clicked();
     });
-    FindMenuItem(*menu_bar, "mnuRunAbout")->activate();  // returns when the box has closed
+    FindMenuItem(*menu_bar, "help-about")->activate();  // the driver answers the box
   }
   EXPECT_TRUE(about_shown);
 
-  FindMenuItem(*menu_bar, "mnuFileExit")->activate();
+  FindMenuItem(*menu_bar, "file-exit")->activate();
   EXPECT_TRUE(pelterra::test_support::RunUntil([&] { return !form_->get_visible(); }));
 }
 
 // A desktop that cannot open an address (no default browser, an unknown kind of address):
 // the Help menu's items and the About box's link say so in the notice bar.
-TEST_F(Form1XvfbTest, AFailedOpenIsToldInTheNoticeBar) {
+TEST_F(MainWindowXvfbTest, AFailedOpenIsToldInTheNoticeBar) {
   shell_.fails = true;
   StartUp();
   EXPECT_EQ(form_->NoticeText(), "");
   auto* box = dynamic_cast<Gtk::Box*>(form_->get_child());
   auto* menu_bar = dynamic_cast<Gtk::MenuBar*>(box->get_children().front());
   const std::string failure_of_home_page = "The desktop could not open " +
-                                           std::string(HomePageUrl) +
+                                           std::string(kHomePageUrl) +
                                            ". Check that a default web browser is set up.";
 
-  FindMenuItem(*menu_bar, "mnuHelpOnline")->activate();
-  EXPECT_EQ(form_->NoticeText(), "The desktop could not open " + std::string(OnlineHelpUrl) +
+  FindMenuItem(*menu_bar, "help-online")->activate();
+  EXPECT_EQ(form_->NoticeText(), "The desktop could not open " + std::string(kOnlineHelpUrl) +
                                      ". Check that a default web browser is set up.");
-  FindMenuItem(*menu_bar, "mnuHelpWeb")->activate();
+  FindMenuItem(*menu_bar, "help-home-page")->activate();
   EXPECT_EQ(form_->NoticeText(), failure_of_home_page);
 
   auto* close = dynamic_cast<Gtk::Button*>(
@@ -330,18 +330,18 @@ TEST_F(Form1XvfbTest, AFailedOpenIsToldInTheNoticeBar) {
   std::string told_while_open;
   {
     pelterra::test_support::DialogDriver driver;
-    driver.Then<FrmF2>([&](FrmF2& about) {
-      about.Label1_Click();
+    driver.Then<AboutBox>([&](AboutBox& about) {
+      about.OnLinkClicked();
       told_while_open = form_->NoticeText();
-      about.cmdOK.clicked();
+      about.ok_button().clicked();
     });
-    FindMenuItem(*menu_bar, "mnuRunAbout")->activate();
+    FindMenuItem(*menu_bar, "help-about")->activate();
   }
   EXPECT_EQ(told_while_open, failure_of_home_page);
-  EXPECT_EQ(shell_.opened, (std::vector<std::string>{OnlineHelpUrl, HomePageUrl, HomePageUrl}));
+  EXPECT_EQ(shell_.opened, (std::vector<std::string>{kOnlineHelpUrl, kHomePageUrl, kHomePageUrl}));
 }
 
-TEST_F(Form1XvfbTest, AddLinksAppendsRebuildsTheListAndNextGoesOnFromBefore) {
+TEST_F(MainWindowXvfbTest, AddLinksAppendsRebuildsTheListAndNextGoesOnFromBefore) {
   StartUp();
   documents_completed_ = 0;
   ClickInList(10);
@@ -349,22 +349,22 @@ TEST_F(Form1XvfbTest, AddLinksAppendsRebuildsTheListAndNextGoesOnFromBefore) {
   auto* add_links =
       dynamic_cast<Gtk::Button*>(pelterra::test_support::FindByAccessibleName(*form_, "Add Links"));
   ASSERT_NE(add_links, nullptr);
-  const std::int32_t table_before = state_.SiteUrls.SiteCount();
+  const std::int32_t table_before = state_.site_urls.SiteCount();
 
   {
     pelterra::test_support::DialogDriver driver;
-    driver.Then<sites::Form3>([&](sites::Form3& dialog) {
-      dialog.Text1.get_buffer()->set_text(server_.origin() + "/second.html");
-      dialog.Command1.clicked();
+    driver.Then<sites::AddLinksDialog>([&](sites::AddLinksDialog& dialog) {
+      dialog.links_box().get_buffer()->set_text(server_.origin() + "/second.html");
+      dialog.ok_button().clicked();
     });
-    add_links->clicked();  // returns when the dialog has closed and the list is rebuilt
+    add_links->clicked();  // the driver answers the dialog and the list is rebuilt
   }
   EXPECT_EQ(folder_.Read("addedlinks.txt"),
             server_.origin() + "/submit.html\r\n" + server_.origin() + "/second.html\r\n");
   ASSERT_EQ(form_->site_list().Count(), 12);
   EXPECT_FALSE(form_->site_list().Selected().has_value());
-  EXPECT_EQ(state_.CurrentIndex, 10);
-  EXPECT_EQ(state_.SiteUrls.SiteCount(), table_before + 2);  // every link appended once more
+  EXPECT_EQ(state_.current_index, 10);
+  EXPECT_EQ(state_.site_urls.SiteCount(), table_before + 2);  // every link appended once more
   EXPECT_EQ(form_->web_browser().CurrentAddress(), server_.origin() + "/submit.html");
 
   // Moving the focus into the list selects nothing by itself.
@@ -372,7 +372,7 @@ TEST_F(Form1XvfbTest, AddLinksAppendsRebuildsTheListAndNextGoesOnFromBefore) {
   list->grab_focus();
   pelterra::test_support::RunFor(std::chrono::milliseconds(50));
   EXPECT_FALSE(form_->site_list().Selected().has_value());
-  EXPECT_EQ(state_.CurrentIndex, 10);
+  EXPECT_EQ(state_.current_index, 10);
 
   documents_completed_ = 0;
   auto* next =
@@ -385,17 +385,18 @@ TEST_F(Form1XvfbTest, AddLinksAppendsRebuildsTheListAndNextGoesOnFromBefore) {
   // Cancel writes nothing, yet the list is rebuilt and the links appended to the table again.
   {
     pelterra::test_support::DialogDriver driver;
-    driver.Then<sites::Form3>([](sites::Form3& dialog) { dialog.Command2.clicked(); });
+    driver.Then<sites::AddLinksDialog>(
+        [](sites::AddLinksDialog& dialog) { dialog.cancel_button().clicked(); });
     add_links->clicked();
   }
   EXPECT_EQ(form_->site_list().Count(), 12);
   EXPECT_FALSE(form_->site_list().Selected().has_value());
-  EXPECT_EQ(state_.SiteUrls.SiteCount(), table_before + 4);
+  EXPECT_EQ(state_.site_urls.SiteCount(), table_before + 4);
 }
 
 // Links typed into a links file from an older system, which is Windows-1252 text: what that
 // encoding cannot hold joins it in its ASCII form, and is listed and opened as the same address.
-TEST_F(Form1XvfbTest, LinksThatAnOlderFileCannotHoldAreListedAndOpenedWhole) {
+TEST_F(MainWindowXvfbTest, LinksThatAnOlderFileCannotHoldAreListedAndOpenedWhole) {
   folder_.Write("addedlinks.txt", "http://caf\xE9.example/\r\n");
   StartUp();
   form_->web_browser().UseHttpProxy(server_.origin());
@@ -404,10 +405,10 @@ TEST_F(Form1XvfbTest, LinksThatAnOlderFileCannotHoldAreListedAndOpenedWhole) {
   ASSERT_NE(add_links, nullptr);
   {
     pelterra::test_support::DialogDriver driver;
-    driver.Then<sites::Form3>([&](sites::Form3& dialog) {
-      dialog.Text1.get_buffer()->set_text(
+    driver.Then<sites::AddLinksDialog>([&](sites::AddLinksDialog& dialog) {
+      dialog.links_box().get_buffer()->set_text(
           "http://\xE4\xBE\x8B\xE3\x81\x88.jp/add\nhttp://shop.example/\xF0\x9F\x98\x80/add");
-      dialog.Command1.clicked();
+      dialog.ok_button().clicked();
     });
     add_links->clicked();
   }
@@ -420,14 +421,14 @@ TEST_F(Form1XvfbTest, LinksThatAnOlderFileCannotHoldAreListedAndOpenedWhole) {
   ClickInList(11);
   EXPECT_TRUE(WaitForPage("http://xn--r8jz45g.jp/add"));
   documents_completed_ = 0;
-  form_->handlers().Command1_Click();
+  form_->handlers().OnNextClicked();
   EXPECT_TRUE(WaitForPage("http://shop.example/%F0%9F%98%80/add"));
   EXPECT_EQ(server_.targets(), (std::vector<std::string>{"http://xn--r8jz45g.jp/add",
                                                          "http://shop.example/%F0%9F%98%80/add"}));
 }
 
 // The real widgets land where the layout pass puts them, for the designed size and a wider one.
-TEST_F(Form1XvfbTest, ControlsLandWhereTheLayoutPassPutsThem) {
+TEST_F(MainWindowXvfbTest, ControlsLandWhereTheLayoutPassPutsThem) {
   StartUp();
   auto* browser = pelterra::test_support::FindByAccessibleName(*form_, "Web page");
   auto* list = pelterra::test_support::FindByAccessibleName(*form_, "Sites");
@@ -472,7 +473,7 @@ TEST_F(Form1XvfbTest, ControlsLandWhereTheLayoutPassPutsThem) {
 
 // An installed program: its own files from its folder, the user's links in the data folder,
 // which the first link makes.
-TEST_F(Form1XvfbTest, InstalledProgramKeepsAddedLinksInTheDataFolder) {
+TEST_F(MainWindowXvfbTest, InstalledProgramKeepsAddedLinksInTheDataFolder) {
   pelterra::test_support::TempFolder user_data;
   const fs::path data_folder = user_data.path() / "pelterra";
   StartUp(Places{folder_.path(), data_folder, false});
@@ -485,9 +486,9 @@ TEST_F(Form1XvfbTest, InstalledProgramKeepsAddedLinksInTheDataFolder) {
   ASSERT_NE(add_links, nullptr);
   {
     pelterra::test_support::DialogDriver driver;
-    driver.Then<sites::Form3>([&](sites::Form3& dialog) {
-      dialog.Text1.get_buffer()->set_text("http://mine.example/");
-      dialog.Command1.clicked();
+    driver.Then<sites::AddLinksDialog>([&](sites::AddLinksDialog& dialog) {
+      dialog.links_box().get_buffer()->set_text("http://mine.example/");
+      dialog.ok_button().clicked();
     });
     add_links->clicked();
   }
@@ -500,7 +501,7 @@ TEST_F(Form1XvfbTest, InstalledProgramKeepsAddedLinksInTheDataFolder) {
 
 // A named pipe in the added links' place would keep start-up waiting for a writer: the window
 // opens, lists what it can and says why the links are missing.
-TEST_F(Form1XvfbTest, ANamedPipeForTheAddedLinksIsToldAndStartUpGoesOn) {
+TEST_F(MainWindowXvfbTest, ANamedPipeForTheAddedLinksIsToldAndStartUpGoesOn) {
   fs::remove(folder_.path() / "addedlinks.txt");
   ASSERT_EQ(mkfifo((folder_.path() / "addedlinks.txt").c_str(), 0600), 0);
   StartUp();
@@ -511,7 +512,7 @@ TEST_F(Form1XvfbTest, ANamedPipeForTheAddedLinksIsToldAndStartUpGoesOn) {
   EXPECT_TRUE(WaitForPage("file://" + (folder_.path() / "pelterrahelp.html").string()));
 }
 
-TEST_F(Form1XvfbTest, DataFolderThatCannotBeWrittenIsToldAtStartUp) {
+TEST_F(MainWindowXvfbTest, DataFolderThatCannotBeWrittenIsToldAtStartUp) {
   pelterra::test_support::TempFolder user_data;
   user_data.Write("pelterra", "a file where the data folder belongs");
   StartUp(Places{folder_.path(), user_data.path() / "pelterra", false});

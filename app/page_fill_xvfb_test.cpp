@@ -118,7 +118,7 @@ class PageFillXvfbTest : public ::testing::Test {
 
   int document_completes_ = 0;  // DocumentComplete events since the test began
   test_support::RecordingShell shell_;
-  app::WebBrowser1 browser_{shell_};
+  app::WebBrowser browser_{shell_};
   Gtk::OffscreenWindow window_;
 
  private:

@@ -133,7 +133,7 @@ class PageFillerXvfbTest : public ::testing::Test {
 
   InfoItem active_item_ = ItemNamed("first");
   test_support::RecordingShell shell_;
-  app::WebBrowser1 browser_{shell_};
+  app::WebBrowser browser_{shell_};
   Gtk::Window window_;
   // Wired as the main window wires it.
   std::unique_ptr<PageFiller> filler_ = ConnectPageFill(browser_, active_item_);

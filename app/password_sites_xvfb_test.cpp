@@ -35,9 +35,9 @@ class PasswordSitesXvfbTest : public ::testing::Test {
   PasswordSitesXvfbTest() : server_([this](const std::string& target) { return Answer(target); }) {
     test_support::InitBrowserTests();
     test_support::CopyProgramFiles(PELTERRA_PROGRAM_DIR, folder_.path());
-    state_.ActiveItem[Field::Title] = "Sunny Garden";
-    state_.ActiveItem[Field::Password] = "Pa55-garden!";
-    state_.ActiveItem[Field::Keywords] = "garden, seeds";
+    state_.active_item[Field::Title] = "Sunny Garden";
+    state_.active_item[Field::Password] = "Pa55-garden!";
+    state_.active_item[Field::Keywords] = "garden, seeds";
   }
 
   // The listed site is 127.0.0.1; localhost is the same server under another site's name.
@@ -70,14 +70,14 @@ class PasswordSitesXvfbTest : public ::testing::Test {
 
   void StartUp(const std::string& added_links) {
     folder_.Write("addedlinks.txt", added_links);
-    form_ = std::make_unique<Form1>(state_, shell_, secret_store_,
-                                    Places{folder_.path(), folder_.path(), true});
+    form_ = std::make_unique<MainWindow>(state_, shell_, secret_store_,
+                                         Places{folder_.path(), folder_.path(), true});
     form_->web_browser().signal_document_complete().connect([this] { ++completed_; });
-    form_->Form_Load();
+    form_->StartUp();
     form_->show();
   }
 
-  WebBrowser1& browser() { return form_->web_browser(); }
+  WebBrowser& browser() { return form_->web_browser(); }
 
   std::optional<std::string> Run(const std::string& script) {
     return test_support::RunPageScript(browser(), script);
@@ -93,7 +93,7 @@ class PasswordSitesXvfbTest : public ::testing::Test {
   bool WaitForFill(const std::string& address) {
     return RunUntil([&] {
       return Run("return location.href;") == address &&
-             Values().starts_with(state_.ActiveItem[Field::Title]);
+             Values().starts_with(state_.active_item[Field::Title]);
     });
   }
 
@@ -110,10 +110,10 @@ class PasswordSitesXvfbTest : public ::testing::Test {
     return HttpResponse{200, "text/html",
                         "<script>top.location = '" + Other("/landing") + "';</script>"};
   }};
-  Module1 state_;
+  SharedState state_;
   test_support::RecordingShell shell_;
   test_support::MemorySecretStore secret_store_;
-  std::unique_ptr<Form1> form_;
+  std::unique_ptr<MainWindow> form_;
   int completed_ = 0;
 };
 
@@ -221,7 +221,7 @@ TEST_F(PasswordSitesXvfbTest, AScriptLineOfTheListNeverRunsNorHidesTheEntryBelow
   EXPECT_EQ(Run("return document.title;"), "/second");
 
   // "Next" onto a script line alone opens nothing either.
-  form_->handlers().Command1_Click();
+  form_->handlers().OnNextClicked();
   test_support::RunFor(std::chrono::milliseconds(300));
   EXPECT_EQ(form_->site_list().Selected(), 13);
   EXPECT_EQ(browser().CurrentAddress(), Listed("/second"));

@@ -3,7 +3,7 @@
 
 namespace pelterra::app {
 
-inline constexpr char HomePageUrl[] = "https://www.pelterra.org";
-inline constexpr char OnlineHelpUrl[] = "https://www.pelterra.org/pelterrahelp.html";
+inline constexpr char kHomePageUrl[] = "https://www.pelterra.org";
+inline constexpr char kOnlineHelpUrl[] = "https://www.pelterra.org/pelterrahelp.html";
 
 }  // namespace pelterra::app

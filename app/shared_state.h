@@ -1,5 +1,5 @@
-// Module1: the state that the main window shares with the dialogs and the auto-fill. Built afresh
-// at every start and never saved.
+// SharedState: the state that the main window shares with the dialogs and the auto-fill. Built
+// afresh at every start and never saved.
 #pragma once
 
 #include <cstdint>
@@ -9,16 +9,16 @@
 
 namespace pelterra::app {
 
-struct Module1 {
+struct SharedState {
   // Full site addresses: the decoded directory first, then the added links. Its SiteCount()
   // is the number of filled entries.
-  sites::SiteTable SiteUrls;
+  sites::SiteTable site_urls;
   // Position in the site list of the entry selected last; "Next" moves one past it.
-  std::int32_t CurrentIndex = 0;
+  std::int32_t current_index = 0;
   // The fields of the activated item; empty until an item is activated.
-  items::InfoItem ActiveItem;
+  items::InfoItem active_item;
   // What the Information editor's "OK" does (items::kEditModeNone, ...Create, ...Rewrite).
-  std::int32_t EditMode = 0;
+  std::int32_t edit_mode = 0;
 };
 
 }  // namespace pelterra::app

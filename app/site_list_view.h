@@ -1,4 +1,4 @@
-// List1 on the screen. Only the rows in sight are drawn, read from the SiteList as they are
+// The site list on the screen. Only the rows in sight are drawn, read from the SiteList as they are
 // drawn, so that a list of a million entries shows, scrolls and rebuilds as fast as one of ten:
 // the view holds no copy of the entries and does nothing per entry when they change.
 #pragma once

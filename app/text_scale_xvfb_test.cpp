@@ -156,7 +156,7 @@ TEST_P(TextScaleXvfbTest, AnInchIs1440TwipsAtTheScreensFontResolution) {
 
 TEST_P(TextScaleXvfbTest, TheAboutBoxShowsItsWholeText) {
   RecordingShell shell;
-  FrmF2 about(shell);
+  AboutBox about(shell);
   Show(about);
   EXPECT_EQ(TextsNotShownWhole(about), std::vector<std::string>{});
   // Its fixed place on the screen is in twips too.
@@ -173,19 +173,19 @@ TEST_P(TextScaleXvfbTest, TheItemsDialogAndTheInformationEditorShowTheirWholeTex
   std::int32_t edit_mode = items::kEditModeNone;
   pelterra::test_support::MemorySecretStore store;
   items::ItemsContext context{program.path(), active, edit_mode, store};
-  items::Form2 items_dialog(nullptr, context);
+  items::ItemsDialog items_dialog(nullptr, context);
   Show(items_dialog);
   EXPECT_EQ(TextsNotShownWhole(items_dialog), std::vector<std::string>{});
 
-  items::Form4 editor(items_dialog, context, std::nullopt);
+  items::ItemEditor editor(items_dialog, context, std::nullopt);
   Show(editor);
   EXPECT_EQ(TextsNotShownWhole(editor), std::vector<std::string>{});
-  EXPECT_EQ(editor.Command1().get_allocated_width(), Pixels(975, dpi()));
+  EXPECT_EQ(editor.ok_button().get_allocated_width(), Pixels(975, dpi()));
 }
 
 TEST_P(TextScaleXvfbTest, TheAddLinksDialogShowsItsWholeText) {
   pelterra::test_support::TempFolder program;
-  sites::Form3 add_links(nullptr, program.path());
+  sites::AddLinksDialog add_links(nullptr, program.path());
   Show(add_links);
   EXPECT_EQ(TextsNotShownWhole(add_links), std::vector<std::string>{});
 }
@@ -194,11 +194,11 @@ TEST_P(TextScaleXvfbTest, TheMainWindowShowsItsWholeTextAndItsControlsTakeTwipsA
   pelterra::test_support::TempFolder program;
   pelterra::test_support::CopyProgramFiles(PELTERRA_PROGRAM_DIR, program.path());
   program.Write("addedlinks.txt", "http://127.0.0.1/a-link-of-the-user\r\n");
-  Module1 state;
+  SharedState state;
   RecordingShell shell;
   test_support::MemorySecretStore store;
-  Form1 form(state, shell, store, Places{program.path(), program.path(), true});
-  form.Form_Load();
+  MainWindow form(state, shell, store, Places{program.path(), program.path(), true});
+  form.StartUp();
   Show(form);
   auto* next = pelterra::test_support::FindByAccessibleName(form, "Next");
   auto* add_links = pelterra::test_support::FindByAccessibleName(form, "Add Links");
@@ -228,10 +228,10 @@ TEST(TextScaleChangeXvfbTest, TheMainWindowFollowsATextScaleChangedWhileItRuns) 
   pelterra::test_support::InitBrowserTests();
   SetFontResolution(96);
   pelterra::test_support::TempFolder program;
-  Module1 state;
+  SharedState state;
   RecordingShell shell;
   test_support::MemorySecretStore store;
-  Form1 form(state, shell, store, Places{program.path(), program.path(), true});
+  MainWindow form(state, shell, store, Places{program.path(), program.path(), true});
   form.show();
   auto* next = pelterra::test_support::FindByAccessibleName(form, "Next");
   ASSERT_TRUE(RunUntil([&] { return next->get_allocated_width() == 89; }));  // 1335 twips

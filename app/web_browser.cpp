@@ -174,7 +174,7 @@ WebKitWebContext* SharedContext() {
 
 }  // namespace
 
-struct WebBrowser1::Impl {
+struct WebBrowser::Impl {
   GObjectPtr<WebKitWebView> view;
   Gtk::Widget* widget = nullptr;
   Gtk::Overlay area;
@@ -224,9 +224,9 @@ struct WebBrowser1::Impl {
 };
 
 // The WebKit signal handlers, with access to the browser's signals.
-struct WebBrowser1Signals {
+struct WebBrowserSignals {
   static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-    auto* browser = static_cast<WebBrowser1*>(self);
+    auto* browser = static_cast<WebBrowser*>(self);
     if (event == WEBKIT_LOAD_STARTED) {
       browser->impl_->load_provisional = true;
       browser->impl_->load_committed = false;
@@ -255,7 +255,7 @@ struct WebBrowser1Signals {
   // again. It loads as any page does, with its progress and its completion.
   static gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent, const char* failing_uri,
                                GError* error, gpointer self) {
-    static_cast<WebBrowser1*>(self)->impl_->load_failed = true;
+    static_cast<WebBrowser*>(self)->impl_->load_failed = true;
     const std::optional<std::string> reason = PlainReason(error);
     if (!reason || !failing_uri) return FALSE;
     const std::string page = ErrorPage(failing_uri, *reason, error->message);
@@ -266,12 +266,12 @@ struct WebBrowser1Signals {
   // The page's address changed without a new document (a fragment, the history API), or a load
   // that did not commit ended: the address in sight follows the page on screen.
   static void OnUriChanged(WebKitWebView*, GParamSpec*, gpointer self) {
-    WebBrowser1::Impl& impl = *static_cast<WebBrowser1*>(self)->impl_;
+    WebBrowser::Impl& impl = *static_cast<WebBrowser*>(self)->impl_;
     if (!impl.load_provisional) impl.ShowPageAddress();
   }
 
   static void OnMouseTargetChanged(WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer self) {
-    WebBrowser1::Impl& impl = *static_cast<WebBrowser1*>(self)->impl_;
+    WebBrowser::Impl& impl = *static_cast<WebBrowser*>(self)->impl_;
     const char* link = webkit_hit_test_result_context_is_link(hit)
                            ? webkit_hit_test_result_get_link_uri(hit)
                            : nullptr;
@@ -279,13 +279,13 @@ struct WebBrowser1Signals {
   }
 
   static gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self) {
-    static_cast<WebBrowser1*>(self)->impl_->address.AvoidPointer(event->x, event->y);
+    static_cast<WebBrowser*>(self)->impl_->address.AvoidPointer(event->x, event->y);
     return FALSE;
   }
 
   static void OnProgress(WebKitWebView* view, GParamSpec*, gpointer self) {
     const double fraction = webkit_web_view_get_estimated_load_progress(view);
-    static_cast<WebBrowser1*>(self)->progress_change_.emit(
+    static_cast<WebBrowser*>(self)->progress_change_.emit(
         static_cast<int>(std::lround(fraction * 100.0)), 100);
   }
 
@@ -309,7 +309,7 @@ struct WebBrowser1Signals {
   // browser, at most one for each user action, as a browser's popup blocker allows: a page
   // that opens windows in a loop after one click hands over one.
   static GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer self) {
-    auto* browser = static_cast<WebBrowser1*>(self);
+    auto* browser = static_cast<WebBrowser*>(self);
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     if (!request) return nullptr;
     switch (webkit_navigation_action_get_navigation_type(action)) {
@@ -330,7 +330,7 @@ struct WebBrowser1Signals {
   // Every context menu of the page, on a field or not, ends with the fill's two items.
   static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*,
                                 WebKitHitTestResult*, gpointer self) {
-    WebBrowser1::Impl& impl = *static_cast<WebBrowser1*>(self)->impl_;
+    WebBrowser::Impl& impl = *static_cast<WebBrowser*>(self)->impl_;
     if (webkit_context_menu_get_n_items(menu) > 0) {
       webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
     }
@@ -343,11 +343,11 @@ struct WebBrowser1Signals {
   }
 
   static void OnFillPage(GSimpleAction*, GVariant*, gpointer self) {
-    static_cast<WebBrowser1*>(self)->fill_page_.emit();
+    static_cast<WebBrowser*>(self)->fill_page_.emit();
   }
 
   static void OnUndoFill(GSimpleAction*, GVariant*, gpointer self) {
-    static_cast<WebBrowser1*>(self)->undo_fill_.emit();
+    static_cast<WebBrowser*>(self)->undo_fill_.emit();
   }
 
   static void OnPageStyle(WebKitUserContentManager*, WebKitJavascriptResult* result,
@@ -355,12 +355,12 @@ struct WebBrowser1Signals {
     JSCValue* value = webkit_javascript_result_get_js_value(result);
     if (!jsc_value_is_string(value)) return;
     GCharPtr css(jsc_value_to_string(value));
-    static_cast<WebBrowser1*>(self)->impl_->SetPageStyle(css.get());
+    static_cast<WebBrowser*>(self)->impl_->SetPageStyle(css.get());
   }
 
   // The browser's own keys, before the page sees them. Each key press is a user action.
   static gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self) {
-    auto* browser = static_cast<WebBrowser1*>(self);
+    auto* browser = static_cast<WebBrowser*>(self);
     browser->impl_->window_allowed = true;
     WebKitWebView* view = browser->impl_->view.get();
     switch (KeyCommandOf(*event)) {
@@ -389,7 +389,7 @@ struct WebBrowser1Signals {
 
   // The mouse's back and forward buttons. Each press of a button is a user action.
   static gboolean OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self) {
-    auto* browser = static_cast<WebBrowser1*>(self);
+    auto* browser = static_cast<WebBrowser*>(self);
     browser->impl_->window_allowed = true;
     if (event->type != GDK_BUTTON_PRESS) return FALSE;  // the second press of a double click
     switch (event->button) {
@@ -407,19 +407,19 @@ struct WebBrowser1Signals {
   // A touch that starts on the page is a user action too.
   static gboolean OnTouch(GtkWidget*, GdkEvent* event, gpointer self) {
     if (event->type == GDK_TOUCH_BEGIN)
-      static_cast<WebBrowser1*>(self)->impl_->window_allowed = true;
+      static_cast<WebBrowser*>(self)->impl_->window_allowed = true;
     return FALSE;
   }
 };
 
-void WebBrowser1::LoadWebExtensionFrom(const std::filesystem::path& folder) {
+void WebBrowser::LoadWebExtensionFrom(const std::filesystem::path& folder) {
   WebKitWebContext* context = SharedContext();
   webkit_web_context_set_web_extensions_directory(context, folder.c_str());
   webkit_web_context_set_web_extensions_initialization_user_data(
       context, g_variant_new_string(kScriptWorldName));
 }
 
-WebBrowser1::WebBrowser1(Shell& shell) : impl_(std::make_unique<Impl>()), shell_(shell) {
+WebBrowser::WebBrowser(Shell& shell) : impl_(std::make_unique<Impl>()), shell_(shell) {
   // The browser holds its own reference, so the view lives as long as the browser,
   // wherever it is placed.
   impl_->view.reset(
@@ -434,37 +434,37 @@ WebBrowser1::WebBrowser1(Shell& shell) : impl_(std::make_unique<Impl>()), shell_
   // where WEBKIT_DISABLE_COMPOSITING_MODE asks (the test session's Xvfb has no GPU).
 
   GObject* view = G_OBJECT(impl_->view.get());
-  g_signal_connect(view, "load-changed", G_CALLBACK(WebBrowser1Signals::OnLoadChanged), this);
-  g_signal_connect(view, "load-failed", G_CALLBACK(WebBrowser1Signals::OnLoadFailed), this);
-  g_signal_connect(view, "notify::uri", G_CALLBACK(WebBrowser1Signals::OnUriChanged), this);
+  g_signal_connect(view, "load-changed", G_CALLBACK(WebBrowserSignals::OnLoadChanged), this);
+  g_signal_connect(view, "load-failed", G_CALLBACK(WebBrowserSignals::OnLoadFailed), this);
+  g_signal_connect(view, "notify::uri", G_CALLBACK(WebBrowserSignals::OnUriChanged), this);
   g_signal_connect(view, "mouse-target-changed",
-                   G_CALLBACK(WebBrowser1Signals::OnMouseTargetChanged), this);
-  g_signal_connect(view, "motion-notify-event", G_CALLBACK(WebBrowser1Signals::OnMotion), this);
+                   G_CALLBACK(WebBrowserSignals::OnMouseTargetChanged), this);
+  g_signal_connect(view, "motion-notify-event", G_CALLBACK(WebBrowserSignals::OnMotion), this);
   g_signal_connect(view, "notify::estimated-load-progress",
-                   G_CALLBACK(WebBrowser1Signals::OnProgress), this);
-  g_signal_connect(view, "create", G_CALLBACK(WebBrowser1Signals::OnCreate), this);
-  g_signal_connect(view, "decide-policy", G_CALLBACK(WebBrowser1Signals::OnDecidePolicy), this);
+                   G_CALLBACK(WebBrowserSignals::OnProgress), this);
+  g_signal_connect(view, "create", G_CALLBACK(WebBrowserSignals::OnCreate), this);
+  g_signal_connect(view, "decide-policy", G_CALLBACK(WebBrowserSignals::OnDecidePolicy), this);
   impl_->downloads = std::make_unique<WebDownloads>(impl_->view.get());
-  g_signal_connect(view, "context-menu", G_CALLBACK(WebBrowser1Signals::OnContextMenu), this);
-  g_signal_connect(impl_->fill_page.get(), "activate", G_CALLBACK(WebBrowser1Signals::OnFillPage),
+  g_signal_connect(view, "context-menu", G_CALLBACK(WebBrowserSignals::OnContextMenu), this);
+  g_signal_connect(impl_->fill_page.get(), "activate", G_CALLBACK(WebBrowserSignals::OnFillPage),
                    this);
-  g_signal_connect(impl_->undo_fill.get(), "activate", G_CALLBACK(WebBrowser1Signals::OnUndoFill),
+  g_signal_connect(impl_->undo_fill.get(), "activate", G_CALLBACK(WebBrowserSignals::OnUndoFill),
                    this);
   g_simple_action_set_enabled(impl_->undo_fill.get(), FALSE);
 
   // The page style comes from the private world alone; the page's own scripts cannot post it.
   WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(impl_->view.get());
   g_signal_connect(content, (std::string("script-message-received::") + kPageStyleHandler).c_str(),
-                   G_CALLBACK(WebBrowser1Signals::OnPageStyle), this);
+                   G_CALLBACK(WebBrowserSignals::OnPageStyle), this);
   webkit_user_content_manager_register_script_message_handler_in_world(content, kPageStyleHandler,
                                                                        kScriptWorldName);
 
-  g_signal_connect(view, "key-press-event", G_CALLBACK(WebBrowser1Signals::OnKeyPress), this);
-  g_signal_connect(view, "button-press-event", G_CALLBACK(WebBrowser1Signals::OnButtonPress), this);
-  g_signal_connect(view, "touch-event", G_CALLBACK(WebBrowser1Signals::OnTouch), this);
+  g_signal_connect(view, "key-press-event", G_CALLBACK(WebBrowserSignals::OnKeyPress), this);
+  g_signal_connect(view, "button-press-event", G_CALLBACK(WebBrowserSignals::OnButtonPress), this);
+  g_signal_connect(view, "touch-event", G_CALLBACK(WebBrowserSignals::OnTouch), this);
 }
 
-WebBrowser1::~WebBrowser1() {
+WebBrowser::~WebBrowser() {
   g_cancellable_cancel(impl_->cancellable.get());
   g_signal_handlers_disconnect_by_data(impl_->view.get(), this);
   g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(impl_->view.get()),
@@ -473,7 +473,7 @@ WebBrowser1::~WebBrowser1() {
   g_signal_handlers_disconnect_by_data(impl_->undo_fill.get(), this);
 }
 
-void WebBrowser1::Navigate(const std::string& address) {
+void WebBrowser::Navigate(const std::string& address) {
   const bool stop_first = impl_->stop_pending;
   impl_->stop_pending = false;
   if (!sites::IsNavigableAddress(address)) return;
@@ -486,25 +486,25 @@ void WebBrowser1::Navigate(const std::string& address) {
   webkit_web_view_load_uri(impl_->view.get(), address.c_str());
 }
 
-void WebBrowser1::Stop() { impl_->stop_pending = true; }
+void WebBrowser::Stop() { impl_->stop_pending = true; }
 
-Gtk::Widget& WebBrowser1::widget() { return impl_->area; }
+Gtk::Widget& WebBrowser::widget() { return impl_->area; }
 
-Gtk::Widget& WebBrowser1::view() { return *impl_->widget; }
+Gtk::Widget& WebBrowser::view() { return *impl_->widget; }
 
-std::string WebBrowser1::AddressInSight() const {
+std::string WebBrowser::AddressInSight() const {
   if (!impl_->address.get_visible()) return {};
   return impl_->address.get_accessible()->get_name();
 }
 
-std::string WebBrowser1::CurrentAddress() const {
+std::string WebBrowser::CurrentAddress() const {
   const char* uri = webkit_web_view_get_uri(impl_->view.get());
   return uri ? uri : "";
 }
 
-void WebBrowser1::CallScript(const std::string& function_body,
-                             const std::map<std::string, std::string>& string_args,
-                             ScriptDone done) {
+void WebBrowser::CallScript(const std::string& function_body,
+                            const std::map<std::string, std::string>& string_args,
+                            ScriptDone done) {
   GVariantBuilder builder;
   g_variant_builder_init(&builder, G_VARIANT_TYPE("a{sv}"));
   for (const auto& [name, value] : string_args) {
@@ -536,7 +536,7 @@ void WebBrowser1::CallScript(const std::string& function_body,
       pending);
 }
 
-void WebBrowser1::SendToPage(const char* name, GVariant* parameters, PageReply done) {
+void WebBrowser::SendToPage(const char* name, GVariant* parameters, PageReply done) {
   auto* pending = new PageReply(std::move(done));
   webkit_web_view_send_message_to_page(
       impl_->view.get(), webkit_user_message_new(name, parameters), impl_->cancellable.get(),
@@ -558,17 +558,17 @@ void WebBrowser1::SendToPage(const char* name, GVariant* parameters, PageReply d
       pending);
 }
 
-sigc::signal<void(const DownloadStatus&)>& WebBrowser1::signal_download_changed() {
+sigc::signal<void(const DownloadStatus&)>& WebBrowser::signal_download_changed() {
   return impl_->downloads->signal_changed();
 }
 
-void WebBrowser1::CancelDownload(int id) { impl_->downloads->Cancel(id); }
+void WebBrowser::CancelDownload(int id) { impl_->downloads->Cancel(id); }
 
-void WebBrowser1::SetUndoFillEnabled(bool enabled) {
+void WebBrowser::SetUndoFillEnabled(bool enabled) {
   g_simple_action_set_enabled(impl_->undo_fill.get(), enabled);
 }
 
-void WebBrowser1::UseHttpProxy(const std::string& proxy_address) {
+void WebBrowser::UseHttpProxy(const std::string& proxy_address) {
   WebKitWebsiteDataManager* data = webkit_web_view_get_website_data_manager(impl_->view.get());
   if (proxy_address.empty()) {
     webkit_website_data_manager_set_network_proxy_settings(data, WEBKIT_NETWORK_PROXY_MODE_DEFAULT,

@@ -1,4 +1,4 @@
-// WebBrowser1: the embedded web browser, a WebKitGTK view behind the program's own small
+// WebBrowser: the embedded web browser, a WebKitGTK view behind the program's own small
 // interface. This is the only place that sees WebKit.
 #pragma once
 
@@ -18,22 +18,22 @@
 
 namespace pelterra::app {
 
-class WebBrowser1 : public Browser {
+class WebBrowser : public Browser {
  public:
   // A page that asks for a new window has its address handed to `shell`, at most once for
   // each user action (a click, a key, a touch in the page); a form sent to a new window loads
   // in this browser instead. The browser answers its own keys and the mouse's back and
   // forward buttons: Alt+Left and Alt+Right, F5 and Ctrl+R, Escape while a page loads, and F1,
   // which it passes on as signal_help_requested().
-  explicit WebBrowser1(Shell& shell);
+  explicit WebBrowser(Shell& shell);
 
   // Loads the program's web process extension, which marks the fields that the fill writes,
   // from `folder` into every web process started from now on, and tells it the name of the
   // private script world. Call it before the first browser is made.
   static void LoadWebExtensionFrom(const std::filesystem::path& folder);
-  ~WebBrowser1() override;
-  WebBrowser1(const WebBrowser1&) = delete;
-  WebBrowser1& operator=(const WebBrowser1&) = delete;
+  ~WebBrowser() override;
+  WebBrowser(const WebBrowser&) = delete;
+  WebBrowser& operator=(const WebBrowser&) = delete;
 
   // An absolute file path loads that local file; an http, https or file address is loaded as
   // given. Anything else (the empty address, a script, data, an address without a scheme) loads
@@ -108,7 +108,7 @@ class WebBrowser1 : public Browser {
   sigc::signal<void()> undo_fill_;
   sigc::signal<void()> help_requested_;
 
-  friend struct WebBrowser1Signals;
+  friend struct WebBrowserSignals;
 };
 
 // The world in which the program's scripts run, apart from the page's own scripts. A script

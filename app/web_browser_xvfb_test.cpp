@@ -151,7 +151,7 @@ class EmbeddedBrowserXvfbTest : public ::testing::Test {
     GtkReady() { pelterra::test_support::InitBrowserTests(); }
   } gtk_ready_;  // before any widget
   test_support::RecordingShell shell_;
-  WebBrowser1 browser_{shell_};
+  WebBrowser browser_{shell_};
   Gtk::Window window_;
   int completed_ = 0;
 };
@@ -280,7 +280,7 @@ TEST(WebBrowserXvfbTest, HardwareAccelerationFollowsWebKitsDefault) {
   g_unsetenv(kVariable);  // WebKit reads it whenever it makes settings
 
   test_support::RecordingShell shell;
-  WebBrowser1 browser(shell);
+  WebBrowser browser(shell);
   WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(browser.view().gobj()));
   WebKitSettings* defaults = webkit_settings_new();
   const WebKitHardwareAccelerationPolicy policy =
@@ -341,7 +341,7 @@ class ContextMenuXvfbTest : public ::testing::Test {
 
   test_support::HttpServer server_;
   test_support::RecordingShell shell_;
-  WebBrowser1 browser_{shell_};
+  WebBrowser browser_{shell_};
   Gtk::Window window_;
   Gtk::Menu* menu_ = nullptr;
   int documents_completed_ = 0;

@@ -51,8 +51,8 @@ FillOutcome FillDocument(Document* document, const items::InfoItem& active_item,
     std::array<bool, kFillRuleCount> matches{};
     const FillRule* last_match = nullptr;
     for (std::size_t r = 0; r < kFillRuleCount; ++r) {
-      matches[r] = FillRules[r].Matches(upper_name);
-      if (matches[r]) last_match = &FillRules[r];
+      matches[r] = kFillRules[r].Matches(upper_name);
+      if (matches[r]) last_match = &kFillRules[r];
     }
     if (last_match == nullptr) continue;
     const bool asks_for_password = last_match->slot == items::Field::Password;
@@ -62,7 +62,7 @@ FillOutcome FillDocument(Document* document, const items::InfoItem& active_item,
     }
     if (password == PasswordUse::kOnly && !asks_for_password) continue;
     for (std::size_t r = 0; r < kFillRuleCount; ++r) {
-      const FillRule& rule = FillRules[r];
+      const FillRule& rule = kFillRules[r];
       if (!matches[r]) continue;
       if (password == PasswordUse::kWithhold && rule.slot == items::Field::Password) continue;
       if (password == PasswordUse::kOnly && &rule != last_match) continue;

@@ -6,7 +6,7 @@ using items::Field;
 
 // "CONT" (the description's rule) also matches every "CONTACT_NAME": the description wins there
 // because its rule comes later.
-const std::array<FillRule, kFillRuleCount> FillRules = {{
+const std::array<FillRule, kFillRuleCount> kFillRules = {{
     MakeFillRule(Field::ContactName, "CONTACT_NAME", "CONTACT NAME", "NAME"),
     MakeFillRule(Field::Title, "TIT", "LINK_NAME", "SITE_NAME", "SITENAME", "LINKNAME"),
     MakeFillRule(Field::Url, "URL", "SITE_LINK"),

@@ -36,6 +36,6 @@ inline constexpr std::size_t kFillRuleCount = 19;
 
 // The rules in the order they are tried. Every matching rule writes in turn, so where several
 // match, the last one decides the value.
-extern const std::array<FillRule, kFillRuleCount> FillRules;
+extern const std::array<FillRule, kFillRuleCount> kFillRules;
 
 }  // namespace pelterra::autofill

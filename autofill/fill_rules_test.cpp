@@ -12,7 +12,7 @@ namespace pelterra::autofill {
 namespace {
 
 TEST(FillRulesTest, KeywordsAreUpperCaseSoThatUpperCasedNamesCanMatchThem) {
-  for (const FillRule& rule : FillRules) {
+  for (const FillRule& rule : kFillRules) {
     ASSERT_FALSE(rule.Keywords().empty());
     for (std::string_view keyword : rule.Keywords()) {
       EXPECT_FALSE(keyword.empty());
@@ -22,7 +22,7 @@ TEST(FillRulesTest, KeywordsAreUpperCaseSoThatUpperCasedNamesCanMatchThem) {
 }
 
 TEST(FillRulesTest, MatchIsASubstringSearchAnywhereInTheName) {
-  const FillRule& mail = FillRules[4];
+  const FillRule& mail = kFillRules[4];
   EXPECT_TRUE(mail.Matches("MAIL"));
   EXPECT_TRUE(mail.Matches("E_MAIL_ADDRESS"));
   EXPECT_TRUE(mail.Matches("XMAIL"));
@@ -54,12 +54,12 @@ TEST(FillRulesTest, TableHoldsExactlyTheDesignedKeywordsInOrder) {
       {{"PASS"}, Field::Password},
       {{"KEY"}, Field::Keywords},
   };
-  ASSERT_EQ(FillRules.size(), designed.size());
+  ASSERT_EQ(kFillRules.size(), designed.size());
   for (std::size_t i = 0; i < designed.size(); ++i) {
-    const auto keywords = FillRules[i].Keywords();
+    const auto keywords = kFillRules[i].Keywords();
     EXPECT_EQ(std::vector<std::string_view>(keywords.begin(), keywords.end()), designed[i].first)
         << "rule " << i + 1;
-    EXPECT_EQ(FillRules[i].slot, designed[i].second) << "rule " << i + 1;
+    EXPECT_EQ(kFillRules[i].slot, designed[i].second) << "rule " << i + 1;
   }
 }
 

@@ -125,7 +125,7 @@ class Bench {
 
   Glib::RefPtr<Glib::MainLoop> loop_ = Glib::MainLoop::create();
   test_support::RecordingShell shell_;
-  app::WebBrowser1 browser_{shell_};
+  app::WebBrowser browser_{shell_};
   Gtk::OffscreenWindow window_;
   const items::InfoItem item_ = SampleItem();
   const std::string values_json_ =

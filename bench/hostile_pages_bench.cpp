@@ -48,7 +48,7 @@ int Run() {
     return test_support::HttpResponse{404, "text/plain", "not found"};
   });
   test_support::MainWindowHarness harness;
-  harness.state.ActiveItem[items::Field::Title] = "Sunny Garden";
+  harness.state.active_item[items::Field::Title] = "Sunny Garden";
   harness.StartUp("");
   test_support::RunUntil([&] { return harness.completed > 0; });
 

@@ -102,10 +102,10 @@ int RunOneSize(int links, const fs::path& folder) {
   test_support::HttpServer proxy([](const std::string& target) {
     return test_support::HttpResponse{200, "text/html", "<html><body>" + target + "</body></html>"};
   });
-  app::Module1 state;
+  app::SharedState state;
   test_support::RecordingShell shell;
   test_support::MemorySecretStore store;
-  app::Form1 form(state, shell, store, app::Places{folder, folder, true});
+  app::MainWindow form(state, shell, store, app::Places{folder, folder, true});
   form.web_browser().UseHttpProxy(proxy.origin());
   const auto requested = [&](const std::string& address) {
     const auto targets = proxy.targets();
@@ -139,7 +139,7 @@ int RunOneSize(int links, const fs::path& folder) {
       false);
 
   const Clock::time_point load_start = Clock::now();
-  form.Form_Load();
+  form.StartUp();
   const double load = SecondsSince(load_start);
   form.show();
   wait([&] { return shown_at != Clock::time_point{}; }, "the window to appear");
@@ -181,12 +181,13 @@ int RunOneSize(int links, const fs::path& folder) {
   sigc::connection watch = Glib::signal_timeout().connect(
       [&] {
         for (Gtk::Window* window : Gtk::Window::list_toplevels()) {
-          auto* dialog = dynamic_cast<sites::Form3*>(window);
-          if (!dialog || !dialog->get_mapped() || dialog->Command2.get_allocated_height() < 2) {
+          auto* dialog = dynamic_cast<sites::AddLinksDialog*>(window);
+          if (!dialog || !dialog->get_mapped() ||
+              dialog->cancel_button().get_allocated_height() < 2) {
             continue;
           }
           step = Clock::now();
-          ClickMiddle(dialog->Command2);
+          ClickMiddle(dialog->cancel_button());
           ClickRowOfRebuiltList(*rows, 12);
           return false;
         }

@@ -1,4 +1,4 @@
-// EditMode: what the Information editor's "OK" does. Shared by the main window, which sets it
+// edit_mode: what the Information editor's "OK" does. Shared by the main window, which sets it
 // at start-up, and the item dialogs, which set it before opening the editor.
 #pragma once
 

@@ -1,9 +1,5 @@
 #include "items/information_editor.h"
 
-#include "items/item_file.h"
-#include "items/item_folder.h"
-#include "items/password_vault.h"
-#include "items/store_messages.h"
 #include "text/lines.h"
 #include "ui/dialog_layout.h"
 
@@ -45,9 +41,9 @@ constexpr char kNulMark[] = "\u2400";  // SYMBOL FOR NULL
 
 }  // namespace
 
-Form4::Form4(Gtk::Window& items_dialog, ItemsContext& context,
-             std::optional<std::string> rewritten_title)
-    : context_(context), rewritten_title_(std::move(rewritten_title)) {
+ItemEditor::ItemEditor(Gtk::Window& items_dialog, ItemsContext& context,
+                       std::optional<std::string> rewritten_title)
+    : editing_(*this, context, std::move(rewritten_title)) {
   set_title("Information");
   set_resizable(false);
   set_modal(true);
@@ -57,7 +53,7 @@ Form4::Form4(Gtk::Window& items_dialog, ItemsContext& context,
   get_action_area()->set_no_show_all(true);
   fixed_.set_size_request(Twips(6375), Twips(8235));
 
-  std::vector<Gtk::Widget*> focus_chain = {&command1_, &command2_};
+  std::vector<Gtk::Widget*> focus_chain = {&ok_button_, &cancel_button_};
   for (Field field : kFields) {
     const BoxLayout& place = kLayout[static_cast<int>(field)];
     Gtk::Label& label = labels_[field];
@@ -89,12 +85,12 @@ Form4::Form4(Gtk::Window& items_dialog, ItemsContext& context,
   entry(Field::Url).set_text(kDefaultUrl);
   entry(Field::CompanyUrl).set_text(kDefaultUrl);
 
-  for (Gtk::Button* button : {&command1_, &command2_}) {
+  for (Gtk::Button* button : {&ok_button_, &cancel_button_}) {
     MakeCompact(*button);
     SetAccessibleName(*button, button->get_label());
   }
-  Place(fixed_, command1_, 1800, 7680, 975, 315);
-  Place(fixed_, command2_, 3660, 7680, 915, 315);
+  Place(fixed_, ok_button_, 1800, 7680, 975, 315);
+  Place(fixed_, cancel_button_, 3660, 7680, 915, 315);
   // Below the boxes, shown while the editor waits for the secret store.
   Place(fixed_, waiting_spinner_, 1200, 7305, 240, 240);
   Place(fixed_, waiting_label_, 1500, 7290, 4695, 285);
@@ -106,21 +102,22 @@ Form4::Form4(Gtk::Window& items_dialog, ItemsContext& context,
   UseDialogFont(fixed_);
   get_content_area()->pack_start(fixed_, Gtk::PACK_EXPAND_WIDGET);
 
-  command1_.signal_clicked().connect(sigc::mem_fun(*this, &Form4::Command1_Click));
-  command2_.signal_clicked().connect(sigc::mem_fun(*this, &Form4::Command2_Click));
-  entry(Field::Password).signal_changed().connect([this] { password_typed_ = true; });
+  ok_button_.signal_clicked().connect(sigc::mem_fun(*this, &ItemEditor::OnOkClicked));
+  cancel_button_.signal_clicked().connect(sigc::mem_fun(*this, &ItemEditor::OnCancelClicked));
+  entry(Field::Password).signal_changed().connect([this] {
+    if (!loading_) editing_.PasswordTyped();
+  });
+  // The close button gives the editing up as "Cancel" does.
+  signal_delete_event().connect([this](GdkEventAny*) {
+    OnCancelClicked();
+    return true;
+  });
 
   show_all_children();
-  command1_.grab_focus();
+  ok_button_.grab_focus();
 }
 
-Form4::~Form4() {
-  opening_.Cancel();
-  protecting_.Cancel();
-  told_later_.disconnect();
-}
-
-void Form4::SetUpMultiLine(Gtk::TextView& box, Gtk::ScrolledWindow& scroller) {
+void ItemEditor::SetUpMultiLine(Gtk::TextView& box, Gtk::ScrolledWindow& scroller) {
   box.set_wrap_mode(Gtk::WRAP_WORD_CHAR);
   box.set_accepts_tab(false);
   scroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_ALWAYS);
@@ -134,8 +131,8 @@ void Form4::SetUpMultiLine(Gtk::TextView& box, Gtk::ScrolledWindow& scroller) {
       false);
 }
 
-void Form4::OnMultiLineInsert(Gtk::TextView& box, const Gtk::TextBuffer::iterator& position,
-                              const Glib::ustring& text) {
+void ItemEditor::OnMultiLineInsert(Gtk::TextView& box, const Gtk::TextBuffer::iterator& position,
+                                   const Glib::ustring& text) {
   if (loading_) return;
   const Glib::ustring converted = pelterra::text::WithLoneLfAsCrLf(text.raw());
   if (converted.bytes() == text.bytes()) return;
@@ -145,7 +142,7 @@ void Form4::OnMultiLineInsert(Gtk::TextView& box, const Gtk::TextBuffer::iterato
   buffer->insert(at, converted);
 }
 
-std::string Form4::BoxText(Field field) const {
+std::string ItemEditor::BoxText(Field field) const {
   Gtk::Widget* box = boxes_[field];
   if (auto* view = dynamic_cast<Gtk::TextView*>(box)) {
     return view->get_buffer()->get_text(true).raw();
@@ -153,7 +150,7 @@ std::string Form4::BoxText(Field field) const {
   return static_cast<Gtk::Entry*>(box)->get_text().raw();
 }
 
-void Form4::SetBoxText(Field field, const std::string& text) {
+void ItemEditor::SetBoxText(Field field, const std::string& text) {
   // A box holds no NUL; it shows one as a visible mark instead.
   std::string shown;
   for (const char c : text) {
@@ -170,202 +167,65 @@ void Form4::SetBoxText(Field field, const std::string& text) {
     static_cast<Gtk::Entry*>(boxes_[field])->set_text(shown);
   }
   loading_ = false;
-  if (field == Field::Password) password_typed_ = false;
-
-  // A value that the box cannot show whole (a NUL, or longer than an entry holds) is kept as
-  // it was loaded, and saved back so unless the user changes the box.
-  shown_texts_[field] = BoxText(field);
-  unshown_values_[field].reset();
-  boxes_[field]->set_tooltip_text("");
-  if (shown_texts_[field] != text) {
-    unshown_values_[field] = text;
-    boxes_[field]->set_tooltip_text(
-        "This value cannot be shown whole here. Saving keeps it as it is stored unless you "
-        "change this box.");
-  }
+  editing_.Loaded(field, text, BoxText(field));
+  boxes_[field]->set_tooltip_text(
+      editing_.NotShownWhole(field)
+          ? "This value cannot be shown whole here. Saving keeps it as it is stored unless you "
+            "change this box."
+          : "");
 }
 
-std::vector<Field> Form4::FieldsNotShownWhole() const {
+std::vector<Field> ItemEditor::FieldsNotShownWhole() const {
   std::vector<Field> fields;
   for (Field field : kFields) {
-    if (unshown_values_[field]) fields.push_back(field);
+    if (editing_.NotShownWhole(field)) fields.push_back(field);
   }
   return fields;
 }
 
-std::string Form4::ValueToSave(Field field) const {
-  std::string text = BoxText(field);
-  if (unshown_values_[field] && text == shown_texts_[field]) return *unshown_values_[field];
-  return text;
-}
-
-void Form4::OpenStoredPassword(std::string stored, std::string name) {
-  stored_password_.reset();
-  if (IsStorablePassword(stored)) stored_password_ = stored;
-  if (!IsProtected(stored)) {
-    SetBoxText(Field::Password, stored);  // a plain password, as the original platform wrote it
-    return;
-  }
-  Gtk::Widget& password = box(Field::Password);
-  password.set_sensitive(false);
-  // "OK" stays open to the user: a save keeps the stored password meanwhile.
-  ShowWaiting("Waiting for the keyring to open the password...", /*blocks_ok=*/false);
-  UnprotectPassword(std::move(stored), context_.secret_store, opening_,
-                    [this, &password, name = std::move(name)](Result<std::string> plain) {
-                      HideWaiting();
-                      password.set_sensitive(true);
-                      if (plain) {
-                        SetBoxText(Field::Password, *plain);
-                      } else {
-                        TellLater(PasswordProblemText(plain.error(), name, /*for_editing=*/true));
-                      }
-                    });
-}
-
-void Form4::Command1_Click() {
-  if (context_.edit_mode != kEditModeCreate && context_.edit_mode != kEditModeRewrite) {
-    response(Gtk::RESPONSE_OK);
-    return;
-  }
-  Save();
-}
-
-void Form4::Command2_Click() {
-  opening_.Cancel();
-  protecting_.Cancel();
-  response(Gtk::RESPONSE_CANCEL);
-}
-
-bool Form4::ConfirmReplace(const std::string& title) {
-  Gtk::MessageDialog question(*this, "An item named \"" + title + "\" already exists.", false,
-                              Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_NONE, true);
-  question.set_secondary_text("Do you want to replace it with this one?");
-  question.add_button("Keep Editing", Gtk::RESPONSE_CANCEL);
-  question.add_button("Replace", Gtk::RESPONSE_YES);
-  return question.run() == Gtk::RESPONSE_YES;
-}
-
-void Form4::Save(bool without_password) {
-  const std::filesystem::path folder = ItemFolder(context_.data_folder);
-  const std::string title = BoxText(Field::Title);
-  if (CheckItemName(title) != NameProblem::kNone) {
-    ShowMessage(*this,
-                "The title \"" + title +
-                    "\" cannot be used as the name of an item file.\n\nA title must not contain "
-                    "\"/\" and must not be \".\" or \"..\". Please change the title.",
-                Gtk::MESSAGE_ERROR);
-    return;
-  }
-
-  const std::optional<std::string> old_title =
-      context_.edit_mode == kEditModeRewrite ? rewritten_title_ : std::nullopt;
-  const bool replaces_other = ItemExists(folder, title) && (!old_title || *old_title != title);
-  if (replaces_other && replacing_ != title) {
-    if (!ConfirmReplace(title)) return;
-    replacing_ = title;
-  }
-
-  if (without_password) return WriteAndClose(title, "");
-  if (!password_typed_ && stored_password_) return WriteAndClose(title, *stored_password_);
-  const std::string password = ValueToSave(Field::Password);
-  if (password.empty()) return WriteAndClose(title, "");
-
-  // Only the password needs the secret store; everything is written once it is protected.
-  protecting_title_ = title;
-  protecting_password_ = password;
-  protecting_ = Cancellation();
-  ShowWaiting("Waiting for the keyring to protect the password...", /*blocks_ok=*/true);
-  ProtectPassword(password, context_.secret_store, protecting_,
-                  [this](Result<std::string> protected_password) {
-                    OnPasswordProtected(std::move(protected_password));
-                  });
-}
-
-void Form4::OnPasswordProtected(Result<std::string> protected_password) {
-  HideWaiting();
-  if (!protected_password) return AskWithoutStore(protected_password.error());
-  // The boxes took what the user typed meanwhile: what they hold now is saved, and a title or
-  // password changed meanwhile starts the save over.
-  if (BoxText(Field::Title) != protecting_title_ ||
-      ValueToSave(Field::Password) != protecting_password_) {
-    return Save();
-  }
-  WriteAndClose(protecting_title_, *protected_password);
-}
-
-void Form4::AskWithoutStore(const Error& error) {
-  int answer = Gtk::RESPONSE_CANCEL;
-  {
-    const StoreQuestion text = SaveWithoutStoreQuestion(error);
-    Gtk::MessageDialog question(*this, text.text, false, Gtk::MESSAGE_WARNING, Gtk::BUTTONS_NONE,
-                                true);
-    question.set_secondary_text(text.explanation);
-    question.add_button("Keep Editing", Gtk::RESPONSE_CANCEL);
-    question.add_button("Retry", Gtk::RESPONSE_APPLY);
-    question.add_button("Save Without Password", Gtk::RESPONSE_ACCEPT);
-    answer = question.run();
-  }  // the question is gone before a retry may ask again
-  if (answer == Gtk::RESPONSE_APPLY) {
-    Save();
-  } else if (answer == Gtk::RESPONSE_ACCEPT) {
-    Save(/*without_password=*/true);
-  }
-}
-
-void Form4::WriteAndClose(const std::string& title, const std::string& stored_password) {
-  const std::filesystem::path folder = ItemFolder(context_.data_folder);
-  const std::optional<std::string> old_title =
-      context_.edit_mode == kEditModeRewrite ? rewritten_title_ : std::nullopt;
-  InfoItem item;
-  for (Field field : kFields) item[field] = ValueToSave(field);
-  if (const Status written = WriteStoredItemFile(folder, title, item, stored_password); !written) {
-    ShowMessage(*this,
-                "The item could not be saved in the folder \"" + folder.string() +
-                    "\": " + written.error().message + ".\n\nEverything you typed is still here.",
-                Gtk::MESSAGE_ERROR);
-    return;
-  }
-
-  // The new file is in place; only now does the old one go.
-  SavedItem saved{old_title, title};
-  if (old_title && *old_title != title) {
-    if (const Status removed = RemoveItemFile(folder, *old_title); !removed) {
-      saved.old_file_kept = true;
-      ShowMessage(*this,
-                  "The item was saved as \"" + title + "\", but its old file \"" + *old_title +
-                      "\" could not be removed: " + removed.error().message + ".",
-                  Gtk::MESSAGE_WARNING);
-    }
-  }
-  saved_ = std::move(saved);
-  opening_.Cancel();
-  response(Gtk::RESPONSE_OK);
-}
-
-void Form4::ShowWaiting(const Glib::ustring& what, bool blocks_ok) {
+void ItemEditor::ShowWaiting(const std::string& what, bool blocks_ok) {
   waiting_label_.set_text(what);
   waiting_label_.show();
   waiting_spinner_.show();
   waiting_spinner_.start();
-  command1_.set_sensitive(!blocks_ok);
+  ok_button_.set_sensitive(!blocks_ok);
 }
 
-void Form4::HideWaiting() {
+void ItemEditor::HideWaiting() {
   waiting_spinner_.stop();
   waiting_spinner_.hide();
   waiting_label_.hide();
-  command1_.set_sensitive(true);
+  ok_button_.set_sensitive(true);
 }
 
-void Form4::TellLater(const Glib::ustring& text) {
-  told_later_.disconnect();
-  told_later_ = Glib::signal_idle().connect([this, text] {
-    ShowMessage(*this, text, Gtk::MESSAGE_WARNING);
-    return false;
-  });
+void ItemEditor::Tell(const std::string& text, bool is_error) {
+  messages_.Tell(text, is_error ? Gtk::MESSAGE_ERROR : Gtk::MESSAGE_WARNING);
 }
 
-bool Form4::on_key_press_event(GdkEventKey* event) {
+void ItemEditor::AskReplace(const std::string& title, std::function<void(bool replace)> answer) {
+  messages_.Ask(
+      "An item named \"" + title + "\" already exists.", "Do you want to replace it with this one?",
+      Gtk::MESSAGE_QUESTION,
+      {{"Keep Editing", Gtk::RESPONSE_CANCEL}, {"Replace", Gtk::RESPONSE_YES}},
+      [answer = std::move(answer)](int response) { answer(response == Gtk::RESPONSE_YES); });
+}
+
+void ItemEditor::AskWithoutStore(const StoreQuestion& question,
+                                 std::function<void(StoreAnswer)> answer) {
+  messages_.Ask(question.text, question.explanation, Gtk::MESSAGE_WARNING,
+                {{"Keep Editing", Gtk::RESPONSE_CANCEL},
+                 {"Retry", Gtk::RESPONSE_APPLY},
+                 {"Save Without Password", Gtk::RESPONSE_ACCEPT}},
+                [answer = std::move(answer)](int response) {
+                  answer(response == Gtk::RESPONSE_APPLY    ? StoreAnswer::kRetry
+                         : response == Gtk::RESPONSE_ACCEPT ? StoreAnswer::kSaveWithoutPassword
+                                                            : StoreAnswer::kKeepEditing);
+                });
+}
+
+void ItemEditor::Close(bool saved) { response(saved ? Gtk::RESPONSE_OK : Gtk::RESPONSE_CANCEL); }
+
+bool ItemEditor::on_key_press_event(GdkEventKey* event) {
   return SwallowEscape(event) || Gtk::Dialog::on_key_press_event(event);
 }
 

@@ -1,4 +1,5 @@
-// Form4, the Information editor: the 19 fields of one item in labelled boxes, saved to its file.
+// The Information editor: the 19 fields of one item in labelled boxes, saved to its file. The
+// editing itself (what "OK" and "Cancel" do) is ItemEditing's; this is the window that shows it.
 #pragma once
 
 #include <gtkmm.h>
@@ -8,56 +9,45 @@
 #include <vector>
 
 #include "items/info_item.h"
+#include "items/item_editing.h"
 #include "items/items_context.h"
+#include "ui/messages.h"
 
 namespace pelterra::items {
 
-// What a save did, for the Items dialog to bring its list up to date.
-struct SavedItem {
-  std::optional<std::string> old_title;  // the item that was rewritten, if any
-  std::string new_title;                 // the item now saved
-  // The rewritten item was renamed and its old file is still there (it could not be removed):
-  // its entry stays, as the file does.
-  bool old_file_kept = false;
-};
-
-// Shown modally over the Items dialog. Loaded afresh for every showing, with "http://" in URL
-// and Company URL and every other box empty. "OK" and "Cancel" end the modal run() through
-// response() (Gtk::RESPONSE_OK after a save or for an EditMode that saves nothing,
-// Gtk::RESPONSE_CANCEL); when a save fails the editor says why and stays open with everything
-// typed. The editor never blocks on the secret store: while it waits for it, it says so, its
-// boxes take what the user types, and "Cancel" closes it at once.
-class Form4 : public Gtk::Dialog {
+// Made afresh for every showing, modal over the Items dialog, with "http://" in URL and Company
+// URL and every other box empty. It answers through signal_response(): Gtk::RESPONSE_OK after a
+// save (or an "OK" whose edit mode saves nothing), Gtk::RESPONSE_CANCEL for "Cancel" and the
+// close button. When a save fails the editor says why and stays open with everything typed. The
+// editor never blocks on the secret store: while it waits for it, it says so, its boxes take what
+// the user types, and "Cancel" closes it at once.
+class ItemEditor : public Gtk::Dialog, private ItemEditorView {
  public:
-  // `rewritten_title`: the item that "OK" rewrites when EditMode is kEditModeRewrite.
-  Form4(Gtk::Window& items_dialog, ItemsContext& context,
-        std::optional<std::string> rewritten_title);
-  // Gives up whatever the editor waits for: nothing is written after it closes.
-  ~Form4() override;
+  // `rewritten_title`: the item that "OK" rewrites when the edit mode is kEditModeRewrite.
+  ItemEditor(Gtk::Window& items_dialog, ItemsContext& context,
+             std::optional<std::string> rewritten_title);
 
-  void Command1_Click();  // "OK"
-  void Command2_Click();  // "Cancel"
+  void OnOkClicked() { editing_.Ok(); }
+  void OnCancelClicked() { editing_.Cancel(); }
 
-  // The text of the box of `field`; multi-line boxes hold their line breaks as CR LF.
-  std::string BoxText(Field field) const;
+  // Loads `text` into the box of `field`. A box holds no NUL: it shows one as a visible mark, and
+  // a save keeps the loaded value unless the user changes the box.
   void SetBoxText(Field field, const std::string& text);
-
-  // The fields whose loaded value the box could not show whole (a NUL, or more than an entry
-  // holds). Each keeps its loaded value on save unless the user changes its box.
+  // The fields whose loaded value the box could not show whole.
   std::vector<Field> FieldsNotShownWhole() const;
-
-  // Shows the stored password of the item `name` (its stored form, as ReadItemValues gives it):
-  // at once when it is not protected, else once the secret store has opened it. Meanwhile the
-  // Password box waits, and the editor shows that it waits. When the store cannot open it, the
-  // editor says why and leaves the box empty. A save keeps the stored password unless the user
-  // types in the Password box.
-  void OpenStoredPassword(std::string stored, std::string name);
+  // Opens the stored password of the item `name` into the Password box (ItemEditing).
+  void OpenStoredPassword(std::string stored, std::string name) {
+    editing_.OpenStoredPassword(std::move(stored), std::move(name));
+  }
 
   // Whether the editor waits for the secret store (to open or to protect the password).
   bool Waiting() const { return waiting_spinner_.get_visible(); }
-
   // What the last "OK" saved; nothing until a save succeeded.
-  const std::optional<SavedItem>& saved() const { return saved_; }
+  const std::optional<SavedItem>& saved() const { return editing_.saved(); }
+
+  // ItemEditorView
+  std::string BoxText(Field field) const override;
+  void Tell(const std::string& text, bool is_error) override;
 
   // The controls, for tests. Description and Details Of Program are multi-line (TextView);
   // every other box is an Entry.
@@ -65,9 +55,9 @@ class Form4 : public Gtk::Dialog {
   Gtk::Widget& box(Field field) { return *boxes_[field]; }
   Gtk::Entry& entry(Field field) { return dynamic_cast<Gtk::Entry&>(box(field)); }
   Gtk::TextView& text_view(Field field) { return dynamic_cast<Gtk::TextView&>(box(field)); }
-  Gtk::Button& Command1() { return command1_; }
-  Gtk::Button& Command2() { return command2_; }
-  Gtk::Label& WaitingLabel() { return waiting_label_; }
+  Gtk::Button& ok_button() { return ok_button_; }
+  Gtk::Button& cancel_button() { return cancel_button_; }
+  Gtk::Label& waiting_label() { return waiting_label_; }
 
  protected:
   bool on_key_press_event(GdkEventKey* event) override;
@@ -76,42 +66,27 @@ class Form4 : public Gtk::Dialog {
   void SetUpMultiLine(Gtk::TextView& box, Gtk::ScrolledWindow& scroller);
   void OnMultiLineInsert(Gtk::TextView& box, const Gtk::TextBuffer::iterator& position,
                          const Glib::ustring& text);
-  bool ConfirmReplace(const std::string& title);
-  std::string ValueToSave(Field field) const;
-  // "OK": checks the title, protects the password when it needs the secret store, and writes.
-  void Save(bool without_password = false);
-  void OnPasswordProtected(Result<std::string> protected_password);
-  void AskWithoutStore(const Error& error);
-  // Writes what the boxes hold, with `stored_password` as the password, and closes.
-  void WriteAndClose(const std::string& title, const std::string& stored_password);
-  // Shows that the editor waits for the secret store, and why; "OK" waits too when `blocks_ok`.
-  void ShowWaiting(const Glib::ustring& what, bool blocks_ok);
-  void HideWaiting();
-  // Shows `text` once the editor is up and the handler that found it has returned.
-  void TellLater(const Glib::ustring& text);
 
-  ItemsContext& context_;
-  std::optional<std::string> rewritten_title_;
+  // ItemEditorView
+  void ShowPassword(const std::string& text) override { SetBoxText(Field::Password, text); }
+  void EnablePassword(bool enabled) override { box(Field::Password).set_sensitive(enabled); }
+  void ShowWaiting(const std::string& what, bool blocks_ok) override;
+  void HideWaiting() override;
+  void AskReplace(const std::string& title, std::function<void(bool replace)> answer) override;
+  void AskWithoutStore(const StoreQuestion& question,
+                       std::function<void(StoreAnswer)> answer) override;
+  void Close(bool saved) override;
+
   Gtk::Fixed fixed_;
-  Gtk::Button command1_{"OK"};
-  Gtk::Button command2_{"Cancel"};
+  Gtk::Button ok_button_{"OK"};
+  Gtk::Button cancel_button_{"Cancel"};
   Gtk::Spinner waiting_spinner_;
   Gtk::Label waiting_label_;
   ByField<Gtk::Label> labels_;
   ByField<Gtk::Widget*> boxes_;  // each owned by `fixed_`, or by its scroller there
   bool loading_ = false;
-  bool password_typed_ = false;
-  // The password as the item's file holds it, kept by a save that leaves the box alone.
-  std::optional<std::string> stored_password_;
-  Cancellation opening_;     // the stored password being opened
-  Cancellation protecting_;  // the password of a save being protected
-  std::string protecting_title_;
-  std::string protecting_password_;
-  std::optional<std::string> replacing_;  // the other item the user agreed to replace
-  sigc::connection told_later_;
-  ByField<std::optional<std::string>> unshown_values_;  // as loaded, where the box falls short
-  ByField<std::string> shown_texts_;                    // what the box showed of it
-  std::optional<SavedItem> saved_;
+  ui::Messages messages_{*this};
+  ItemEditing editing_;  // last: it may still talk to the window as it goes
 };
 
 }  // namespace pelterra::items

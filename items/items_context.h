@@ -14,7 +14,7 @@ namespace pelterra::items {
 struct ItemsContext {
   std::filesystem::path data_folder;  // the user's data folder; the item folder is its "Info"
   InfoItem& active_item;              // the active item's 19 slots
-  std::int32_t& edit_mode;            // EditMode
+  std::int32_t& edit_mode;            // edit_mode
   SecretStore& secret_store;          // keeps the key of protected passwords
 };
 

@@ -1,34 +1,42 @@
-// Form2, the Items dialog: lists the items of the item folder and lets the user add, edit,
+// ItemsDialog, the Items dialog: lists the items of the item folder and lets the user add, edit,
 // delete and choose one. Information > "Detail..." of the main window opens it.
 #pragma once
 
 #include <gtkmm.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "items/information_editor.h"
 #include "items/item_file.h"
 #include "items/items_context.h"
+#include "ui/messages.h"
 
 namespace pelterra::items {
 
-// Loaded afresh for every showing: the constructor builds the list from the folder and
-// preselects the active item. Its buttons end the modal run() through response(): "OK" with
+// Made afresh for every showing, modal over its parent: the constructor builds the list from the
+// folder and preselects the active item. It answers through signal_response(): "OK" with
 // Gtk::RESPONSE_OK once the item is active (which may wait for the secret store to open its
-// password), "Cancel" with Gtk::RESPONSE_CANCEL.
-class Form2 : public Gtk::Dialog {
+// password) and the user has read what the activation had to tell, "Cancel" and the close
+// button with Gtk::RESPONSE_CANCEL.
+class ItemsDialog : public Gtk::Dialog {
  public:
-  Form2(Gtk::Window* parent, ItemsContext& context);
+  ItemsDialog(Gtk::Window* parent, ItemsContext& context);
   // Gives up an activation under way: no slot changes after the dialog closes.
-  ~Form2() override;
+  ~ItemsDialog() override;
 
-  void Command1_Click();  // "Add..."
-  void Command2_Click();  // "Edit..."
-  void Command3_Click();  // "Delete"
-  void Command4_Click();  // "OK": activates the selected item
-  void Command5_Click();  // "Cancel"
+  void OnAddClicked();     // "Add..."
+  void OnEditClicked();    // "Edit..."
+  void OnDeleteClicked();  // "Delete"
+  void OnOkClicked();      // "OK": activates the selected item
+  void OnCancelClicked();  // "Cancel"
+
+  // The Information editor while it is open over the dialog, or null.
+  ItemEditor* editor() { return editor_.get(); }
 
   // The item list.
   int ListCount() const;
@@ -37,13 +45,13 @@ class Form2 : public Gtk::Dialog {
   void SelectEntry(int position);
 
   // The controls, for tests.
-  Gtk::TreeView& List1() { return list1_; }
-  Gtk::Button& Command1() { return command1_; }
-  Gtk::Button& Command2() { return command2_; }
-  Gtk::Button& Command3() { return command3_; }
-  Gtk::Button& Command4() { return command4_; }
-  Gtk::Button& Command5() { return command5_; }
-  Gtk::Label& Label1() { return label1_; }
+  Gtk::TreeView& item_list() { return item_list_; }
+  Gtk::Button& add_button() { return add_button_; }
+  Gtk::Button& edit_button() { return edit_button_; }
+  Gtk::Button& delete_button() { return delete_button_; }
+  Gtk::Button& ok_button() { return ok_button_; }
+  Gtk::Button& cancel_button() { return cancel_button_; }
+  Gtk::Label& label() { return label_; }
 
  protected:
   bool on_key_press_event(GdkEventKey* event) override;
@@ -54,12 +62,15 @@ class Form2 : public Gtk::Dialog {
     Gtk::TreeModelColumn<Glib::ustring> name;
   };
 
-  void Form_Load();
-  // Opens the Information editor on the item's `values` (nothing: a new item) and brings the
-  // list up to date with what it saved.
+  void LoadList();
+  // Opens the Information editor on the item's `values` (nothing: a new item); the list is
+  // brought up to date with what it saves when it closes.
   using ItemValues = ByField<std::optional<std::string>>;
-  void RunEditor(std::optional<std::string> rewritten_title, const ItemValues* values);
+  void OpenEditor(std::optional<std::string> rewritten_title, const ItemValues* values);
+  void OnEditorResponse(std::optional<int> rewritten_position);
   void ShowSaved(const SavedItem& saved, std::optional<int> rewritten_position);
+  // Tells `texts` one after the other, then runs `then`.
+  void TellInTurn(std::vector<std::string> texts, std::function<void()> then);
   void AddEntry(const std::string& text);  // at the end
   void RemoveEntry(int position);
   // While an activation waits for the secret store: says so, and only "Cancel" acts.
@@ -72,18 +83,17 @@ class Form2 : public Gtk::Dialog {
   Glib::RefPtr<Gtk::ListStore> list_store_;
   Gtk::Fixed fixed_;
   Gtk::ScrolledWindow list_scroller_;
-  Gtk::Label label1_{"Select An Item"};
-  Gtk::TreeView list1_;
-  Gtk::Button command1_{"Add..."};
-  Gtk::Button command2_{"Edit..."};
-  Gtk::Button command3_{"Delete"};
-  Gtk::Button command4_{"OK"};
-  Gtk::Button command5_{"Cancel"};
+  Gtk::Label label_{"Select An Item"};
+  Gtk::TreeView item_list_;
+  Gtk::Button add_button_{"Add..."};
+  Gtk::Button edit_button_{"Edit..."};
+  Gtk::Button delete_button_{"Delete"};
+  Gtk::Button ok_button_{"OK"};
+  Gtk::Button cancel_button_{"Cancel"};
   Gtk::Spinner waiting_spinner_;
   Cancellation activation_;
+  ui::Messages messages_{*this};
+  std::unique_ptr<ItemEditor> editor_;
 };
-
-// Shows the Items dialog modally over `parent` (may be null) and returns when it closes.
-void ShowItemsDialog(Gtk::Window* parent, ItemsContext& context);
 
 }  // namespace pelterra::items

@@ -16,6 +16,7 @@
 #include "items/libsecret_store.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/gtk_test_support.h"
+#include "tests/support/items_dialog_driving.h"
 #include "tests/support/items_now.h"
 #include "tests/support/memory_secret_store.h"
 #include "tests/support/temp_folder.h"
@@ -25,6 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using pelterra::test_support::DialogDriver;
+using pelterra::test_support::FinishEditing;
 using pelterra::test_support::Press;
 using pelterra::test_support::PressKey;
 using pelterra::test_support::ProcessPendingEvents;
@@ -51,18 +53,18 @@ class ItemsDialogXvfbTest : public ::testing::Test {
     return item;
   }
 
-  // A Form2 as the menu command opens it, shown but not run.
-  std::unique_ptr<Form2> Open(SecretStore* store = nullptr) {
+  // A ItemsDialog as the menu command opens it, shown but not run.
+  std::unique_ptr<ItemsDialog> Open(SecretStore* store = nullptr) {
     context_ = std::make_unique<ItemsContext>(
         ItemsContext{program_.path(), active_, edit_mode_, store ? *store : store_});
-    auto dialog = std::make_unique<Form2>(nullptr, *context_);
+    auto dialog = std::make_unique<ItemsDialog>(nullptr, *context_);
     dialog->signal_response().connect([this](int id) { response_ = id; });
     dialog->show();
     ProcessPendingEvents();
     return dialog;
   }
 
-  static std::vector<std::string> Entries(const Form2& dialog) {
+  static std::vector<std::string> Entries(const ItemsDialog& dialog) {
     std::vector<std::string> entries;
     for (int i = 0; i < dialog.ListCount(); ++i) entries.push_back(dialog.ListText(i));
     return entries;
@@ -90,8 +92,9 @@ TEST_F(ItemsDialogXvfbTest, AddThenOkWithNothingTypedWritesANewItemAsTheLastEntr
   WriteItem("a");
   auto dialog = Open();
   DialogDriver driver;
-  driver.Then<Form4>([](Form4& editor) { editor.Command1().clicked(); });
-  dialog->Command1().clicked();
+  driver.Then<ItemEditor>([](ItemEditor& editor) { editor.ok_button().clicked(); });
+  dialog->add_button().clicked();
+  FinishEditing(driver, *dialog);
 
   EXPECT_EQ(edit_mode_, kEditModeCreate);
   EXPECT_EQ(program_.Read("Info/.txt").size(),
@@ -113,16 +116,17 @@ TEST_F(ItemsDialogXvfbTest, EditThatChangesTheTitleLeavesOnlyTheNewFileAndEntry)
   ASSERT_EQ(dialog->ListIndex(), 0);
 
   DialogDriver driver;
-  driver.Then<Form4>([](Form4& editor) {
+  driver.Then<ItemEditor>([](ItemEditor& editor) {
     EXPECT_EQ(editor.BoxText(Field::Title), "Old");
     EXPECT_EQ(editor.BoxText(Field::Description), "two\r\nlines");
     // The keyring opens the password while the editor is up.
     EXPECT_TRUE(test_support::RunUntil([&] { return !editor.Waiting(); }));
     EXPECT_EQ(editor.BoxText(Field::Password), "s3cret");
     editor.entry(Field::Title).set_text("New");
-    editor.Command1().clicked();
+    editor.ok_button().clicked();
   });
-  dialog->Command2().clicked();
+  dialog->edit_button().clicked();
+  FinishEditing(driver, *dialog);
 
   EXPECT_EQ(edit_mode_, kEditModeRewrite);
   EXPECT_EQ(Files(), (std::vector<std::string>{"New.txt", "Other.txt"}));
@@ -144,8 +148,9 @@ TEST_F(ItemsDialogXvfbTest, EditAndOkWithoutChangesRewritesTheSameBytes) {
   const std::string before = program_.Read("Info/Shop.txt");
   auto dialog = Open();
   DialogDriver driver;
-  driver.Then<Form4>([](Form4& editor) { editor.Command1().clicked(); });
-  dialog->Command2().clicked();
+  driver.Then<ItemEditor>([](ItemEditor& editor) { editor.ok_button().clicked(); });
+  dialog->edit_button().clicked();
+  FinishEditing(driver, *dialog);
   EXPECT_EQ(program_.Read("Info/Shop.txt"), before);
   EXPECT_EQ(Entries(*dialog), std::vector<std::string>{"Shop"});
 }
@@ -153,7 +158,7 @@ TEST_F(ItemsDialogXvfbTest, EditAndOkWithoutChangesRewritesTheSameBytes) {
 TEST_F(ItemsDialogXvfbTest, LineBreaksTypedInMultiLineBoxesAreStoredAsCrLf) {
   auto dialog = Open();
   DialogDriver driver;
-  driver.Then<Form4>([](Form4& editor) {
+  driver.Then<ItemEditor>([](ItemEditor& editor) {
     editor.entry(Field::Title).set_text("Typed");
     editor.text_view(Field::Description)
         .get_buffer()
@@ -161,9 +166,10 @@ TEST_F(ItemsDialogXvfbTest, LineBreaksTypedInMultiLineBoxesAreStoredAsCrLf) {
     editor.text_view(Field::ProgramDetails)
         .get_buffer()
         ->insert_interactive_at_cursor("one\r\ntwo\n", true);
-    editor.Command1().clicked();
+    editor.ok_button().clicked();
   });
-  dialog->Command1().clicked();
+  dialog->add_button().clicked();
+  FinishEditing(driver, *dialog);
   const auto read = ReadItemNow(info(), "Typed", store_, ProcessPendingEvents);
   ASSERT_TRUE(read);
   EXPECT_EQ(read->fields[Field::Description], "first\r\nsecond");
@@ -179,18 +185,20 @@ TEST_F(ItemsDialogXvfbTest, CancelAndAddAfterEditLeaveNothingBehind) {
   auto dialog = Open();
   DialogDriver driver;
   driver
-      .Then<Form4>([](Form4& editor) {
+      .Then<ItemEditor>([](ItemEditor& editor) {
         editor.entry(Field::Phone).set_text("changed");
-        editor.Command2().clicked();
+        editor.cancel_button().clicked();
       })
-      .Then<Form4>([](Form4& editor) {
+      .Then<ItemEditor>([](ItemEditor& editor) {
         EXPECT_EQ(editor.BoxText(Field::Title), "");
         EXPECT_EQ(editor.BoxText(Field::Url), "http://");
         EXPECT_EQ(editor.BoxText(Field::Phone), "");
-        editor.Command2().clicked();
+        editor.cancel_button().clicked();
       });
-  dialog->Command2().clicked();
-  dialog->Command1().clicked();
+  dialog->edit_button().clicked();
+  test_support::RunUntil([&] { return dialog->editor() == nullptr; });
+  dialog->add_button().clicked();
+  FinishEditing(driver, *dialog);
   EXPECT_EQ(program_.Read("Info/Shop.txt"), before);
   EXPECT_EQ(Entries(*dialog), std::vector<std::string>{"Shop"});
 }
@@ -205,7 +213,7 @@ TEST_F(ItemsDialogXvfbTest, DeleteSelectsTheEntryThatTakesThePlace) {
     for (const char* name : {"a", "b", "c"}) WriteItem(name);
     auto dialog = Open();
     dialog->SelectEntry(c.delete_at);
-    dialog->Command3().clicked();
+    dialog->delete_button().clicked();
     EXPECT_EQ(Entries(*dialog), c.left);
     EXPECT_EQ(dialog->ListIndex(), c.selected);
     EXPECT_EQ(ListItemNames(info()), c.left);
@@ -214,11 +222,11 @@ TEST_F(ItemsDialogXvfbTest, DeleteSelectsTheEntryThatTakesThePlace) {
 
   WriteItem("only");
   auto dialog = Open();
-  dialog->Command3().clicked();
+  dialog->delete_button().clicked();
   EXPECT_EQ(dialog->ListCount(), 0);
   EXPECT_TRUE(fs::is_empty(info()));
-  dialog->Command3().clicked();  // an empty list: nothing happens
-  dialog->Command2().clicked();
+  dialog->delete_button().clicked();  // an empty list: nothing happens
+  dialog->edit_button().clicked();
   EXPECT_EQ(dialog->ListCount(), 0);
 }
 
@@ -245,15 +253,16 @@ TEST_F(ItemsDialogXvfbTest, RenameWhoseOldFileCannotBeRemovedKeepsItsEntry) {
   std::string told;
   DialogDriver driver;
   driver
-      .Then<Form4>([this](Form4& editor) {
+      .Then<ItemEditor>([this](ItemEditor& editor) {
         // Something in the old file's place that cannot be removed as a file.
         fs::remove(info() / "Old.txt");
         fs::create_directory(info() / "Old.txt");
         editor.entry(Field::Title).set_text("New");
-        editor.Command1().clicked();
+        editor.ok_button().clicked();
       })
       .Then<Gtk::MessageDialog>(Press("_OK", &told));
-  dialog->Command2().clicked();
+  dialog->edit_button().clicked();
+  FinishEditing(driver, *dialog);
 
   EXPECT_NE(told.find("could not be removed"), std::string::npos) << told;
   EXPECT_TRUE(fs::is_regular_file(info() / "New.txt"));
@@ -275,12 +284,13 @@ TEST_F(ItemsDialogXvfbTest, ValuesTheBoxesCannotShowWholeAreSavedUnchanged) {
   auto dialog = Open();
   std::string told;
   DialogDriver driver;
-  driver.Then<Gtk::MessageDialog>(Press("_OK", &told)).Then<Form4>([](Form4& editor) {
+  driver.Then<Gtk::MessageDialog>(Press("_OK", &told)).Then<ItemEditor>([](ItemEditor& editor) {
     EXPECT_FALSE(editor.box(Field::Url).get_tooltip_text().empty());
     EXPECT_TRUE(editor.box(Field::Title).get_tooltip_text().empty());
-    editor.Command1().clicked();
+    editor.ok_button().clicked();
   });
-  dialog->Command2().clicked();
+  dialog->edit_button().clicked();
+  FinishEditing(driver, *dialog);
 
   EXPECT_NE(told.find("cannot be shown whole: URL, Description, Phone"), std::string::npos) << told;
   const auto read = ReadItemNow(info(), "Shop", store_, ProcessPendingEvents);
@@ -298,11 +308,12 @@ TEST_F(ItemsDialogXvfbTest, AValueNotShownWholeTakesWhatTheUserTypesInItsBox) {
   WriteItem("Shop", item);
   auto dialog = Open();
   DialogDriver driver;
-  driver.Then<Gtk::MessageDialog>(Press("_OK")).Then<Form4>([](Form4& editor) {
+  driver.Then<Gtk::MessageDialog>(Press("_OK")).Then<ItemEditor>([](ItemEditor& editor) {
     editor.entry(Field::Phone).set_text("555");
-    editor.Command1().clicked();
+    editor.ok_button().clicked();
   });
-  dialog->Command2().clicked();
+  dialog->edit_button().clicked();
+  FinishEditing(driver, *dialog);
   EXPECT_EQ(ReadItemNow(info(), "Shop", store_, ProcessPendingEvents)->fields[Field::Phone], "555");
 }
 
@@ -314,7 +325,7 @@ TEST_F(ItemsDialogXvfbTest, ActivationFillsAllNineteenSlots) {
   WriteItem("Shop", item);
   for (Field field : kFields) active_[field] = "before";
   auto dialog = Open();
-  dialog->Command4().clicked();  // the keyring opens the password, then the dialog closes
+  dialog->ok_button().clicked();  // the keyring opens the password, then the dialog closes
   ASSERT_TRUE(test_support::RunUntil([&] { return response_.has_value(); }));
   EXPECT_EQ(active_, item);
   EXPECT_EQ(response_, Gtk::RESPONSE_OK);
@@ -329,7 +340,8 @@ TEST_F(ItemsDialogXvfbTest, ShortFileLeavesTheMissingSlotsAsTheyWereAndSaysWhich
   std::string told;
   DialogDriver driver;
   driver.Then<Gtk::MessageDialog>(Press("_OK", &told));
-  dialog->Command4().clicked();
+  dialog->ok_button().clicked();
+  driver.Finish();
 
   for (Field field : kFields) {
     const int i = static_cast<int>(field);
@@ -348,7 +360,7 @@ TEST_F(ItemsDialogXvfbTest, OkOnAnEmptyListChangesNoSlotAndSaysNothing) {
   for (std::string& slot : active_.fields) slot = "kept";
   const InfoItem before = active_;
   auto empty = Open();
-  empty->Command4().clicked();
+  empty->ok_button().clicked();
   EXPECT_EQ(active_, before);
   EXPECT_EQ(response_, Gtk::RESPONSE_OK);
 
@@ -356,7 +368,7 @@ TEST_F(ItemsDialogXvfbTest, OkOnAnEmptyListChangesNoSlotAndSaysNothing) {
   response_.reset();
   auto no_folder = Open();
   EXPECT_EQ(no_folder->ListCount(), 0);
-  no_folder->Command4().clicked();
+  no_folder->ok_button().clicked();
   EXPECT_EQ(active_, before);
   EXPECT_EQ(response_, Gtk::RESPONSE_OK);
 }
@@ -380,7 +392,8 @@ TEST_F(ItemsDialogXvfbTest, OkOnAGoneOrEmptyFileChangesNoSlotAndSaysSo) {
     std::string told;
     DialogDriver driver;
     driver.Then<Gtk::MessageDialog>(Press("_OK", &told));
-    dialog->Command4().clicked();
+    dialog->ok_button().clicked();
+    driver.Finish();
     EXPECT_EQ(active_, before) << c.said;
     EXPECT_EQ(response_, Gtk::RESPONSE_OK) << c.said;
     EXPECT_NE(told.find("\"Shop\""), std::string::npos) << told;
@@ -393,7 +406,7 @@ TEST_F(ItemsDialogXvfbTest, EscapeClosesNeitherDialogAndCancelClosesAndChangesNo
   WriteItem("Shop");
   auto dialog = Open();
   DialogDriver driver;
-  driver.Then<Form4>([](Form4& editor) {
+  driver.Then<ItemEditor>([](ItemEditor& editor) {
     editor.entry(Field::ContactName).set_text("typed");
     bool closed = false;
     auto watch = editor.signal_response().connect([&closed](int) { closed = true; });
@@ -402,15 +415,17 @@ TEST_F(ItemsDialogXvfbTest, EscapeClosesNeitherDialogAndCancelClosesAndChangesNo
     watch.disconnect();
     EXPECT_FALSE(closed);
     EXPECT_EQ(editor.BoxText(Field::ContactName), "typed");
-    editor.Command2().clicked();
+    editor.cancel_button().clicked();
   });
-  dialog->Command1().clicked();
+  dialog->add_button().clicked();
+  FinishEditing(driver, *dialog);
   PressKey(*dialog, GDK_KEY_Escape);
   ProcessPendingEvents();
   EXPECT_FALSE(response_.has_value());
   EXPECT_EQ(Files(), std::vector<std::string>{"Shop.txt"});
 
-  dialog->Command5().clicked();
+  dialog->cancel_button().clicked();
+  driver.Finish();
   EXPECT_EQ(response_, Gtk::RESPONSE_CANCEL);
   EXPECT_EQ(active_, InfoItem{});
 }
@@ -422,23 +437,24 @@ TEST_F(ItemsDialogXvfbTest, WithoutSecretStoreThePasswordIsNeverWrittenAndNothin
   std::string told;
   DialogDriver driver;
   driver
-      .Then<Form4>([](Form4& editor) {
+      .Then<ItemEditor>([](ItemEditor& editor) {
         editor.entry(Field::Title).set_text("Shop");
         editor.entry(Field::Phone).set_text("555");
         editor.entry(Field::Password).set_text("hunter2");
-        editor.Command1().clicked();
+        editor.ok_button().clicked();
       })
       .Then<Gtk::MessageDialog>(Press("Keep Editing", &told))
-      .Then<Form4>([&store](Form4& editor) {
+      .Then<ItemEditor>([&store](ItemEditor& editor) {
         EXPECT_EQ(editor.BoxText(Field::Title), "Shop");
         EXPECT_EQ(editor.BoxText(Field::Phone), "555");
         EXPECT_EQ(editor.BoxText(Field::Password), "hunter2");
         store.reachable = true;  // the keyring has started meanwhile
-        editor.Command1().clicked();
+        editor.ok_button().clicked();
       });
-  // The first Then<Form4> and the last one act on the same editor: the driver finds it again
+  // The first Then<ItemEditor> and the last one act on the same editor: the driver finds it again
   // once the message has closed.
-  dialog->Command1().clicked();
+  dialog->add_button().clicked();
+  FinishEditing(driver, *dialog);
 
   EXPECT_NE(told.find("no secret store"), std::string::npos) << told;
   const std::string file = program_.Read("Info/Shop.txt");
@@ -454,14 +470,15 @@ TEST_F(ItemsDialogXvfbTest, WithoutSecretStoreTheItemCanBeSavedWithoutItsPasswor
   auto dialog = Open(&store);
   DialogDriver driver;
   driver
-      .Then<Form4>([](Form4& editor) {
+      .Then<ItemEditor>([](ItemEditor& editor) {
         editor.entry(Field::Title).set_text("Shop");
         editor.entry(Field::Password).set_text("hunter2");
-        editor.Command1().clicked();
+        editor.ok_button().clicked();
       })
       .Then<Gtk::MessageDialog>(Press("Retry"))
       .Then<Gtk::MessageDialog>(Press("Save Without Password"));
-  dialog->Command1().clicked();
+  dialog->add_button().clicked();
+  FinishEditing(driver, *dialog);
   const std::string file = program_.Read("Info/Shop.txt");
   // The title and the two default addresses, and no password.
   EXPECT_EQ(file.size(),
@@ -475,18 +492,19 @@ TEST_F(ItemsDialogXvfbTest, TitleThatCannotNameAFileIsRefusedAndTheEditorStaysOp
   std::string told;
   DialogDriver driver;
   driver
-      .Then<Form4>([](Form4& editor) {
+      .Then<ItemEditor>([](ItemEditor& editor) {
         editor.entry(Field::Title).set_text("a/b");
         editor.entry(Field::ContactName).set_text("typed");
-        editor.Command1().clicked();
+        editor.ok_button().clicked();
       })
       .Then<Gtk::MessageDialog>(Press("_OK", &told))
-      .Then<Form4>([](Form4& editor) {
+      .Then<ItemEditor>([](ItemEditor& editor) {
         EXPECT_EQ(editor.BoxText(Field::ContactName), "typed");
         editor.entry(Field::Title).set_text("a-b");
-        editor.Command1().clicked();
+        editor.ok_button().clicked();
       });
-  dialog->Command1().clicked();
+  dialog->add_button().clicked();
+  FinishEditing(driver, *dialog);
   EXPECT_NE(told.find("cannot be used"), std::string::npos) << told;
   EXPECT_EQ(Files(), std::vector<std::string>{"a-b.txt"});
   EXPECT_EQ(Entries(*dialog), std::vector<std::string>{"a-b"});
@@ -502,16 +520,17 @@ TEST_F(ItemsDialogXvfbTest, FailedWriteKeepsTheEditorOpenAndAddsNoEntry) {
   std::string told;
   DialogDriver driver;
   driver
-      .Then<Form4>([](Form4& editor) {
+      .Then<ItemEditor>([](ItemEditor& editor) {
         editor.entry(Field::Title).set_text("Renamed");
-        editor.Command1().clicked();
+        editor.ok_button().clicked();
       })
       .Then<Gtk::MessageDialog>(Press("_OK", &told))
-      .Then<Form4>([](Form4& editor) {
+      .Then<ItemEditor>([](ItemEditor& editor) {
         EXPECT_EQ(editor.BoxText(Field::Title), "Renamed");
-        editor.Command2().clicked();
+        editor.cancel_button().clicked();
       });
-  dialog->Command2().clicked();
+  dialog->edit_button().clicked();
+  FinishEditing(driver, *dialog);
   EXPECT_NE(told.find("could not be saved"), std::string::npos) << told;
   EXPECT_EQ(Entries(*dialog), std::vector<std::string>{"Shop"});
 }
@@ -524,18 +543,19 @@ TEST_F(ItemsDialogXvfbTest, SavingUnderAnotherItemsTitleAsksFirst) {
   auto dialog = Open();
   DialogDriver driver;
   driver
-      .Then<Form4>([](Form4& editor) {
+      .Then<ItemEditor>([](ItemEditor& editor) {
         editor.entry(Field::Title).set_text("B");
         editor.entry(Field::Phone).set_text("new B");
-        editor.Command1().clicked();
+        editor.ok_button().clicked();
       })
       .Then<Gtk::MessageDialog>(Press("Keep Editing"))
-      .Then<Form4>([](Form4& editor) {
+      .Then<ItemEditor>([](ItemEditor& editor) {
         EXPECT_EQ(editor.BoxText(Field::Phone), "new B");
-        editor.Command1().clicked();
+        editor.ok_button().clicked();
       })
       .Then<Gtk::MessageDialog>(Press("Replace"));
-  dialog->Command1().clicked();
+  dialog->add_button().clicked();
+  FinishEditing(driver, *dialog);
   EXPECT_EQ(ReadItemNow(info(), "B", store_, ProcessPendingEvents)->fields[Field::Phone], "new B");
   EXPECT_EQ(Entries(*dialog), (std::vector<std::string>{"A", "B"}));
   EXPECT_EQ(dialog->ListIndex(), 1);
@@ -554,12 +574,13 @@ TEST_F(ItemsDialogXvfbTest, UnreadablePasswordIsToldOnceAndKeptUnlessRetyped) {
   auto dialog = Open();
   std::string told;
   DialogDriver driver;
-  driver.Then<Gtk::MessageDialog>(Press("_OK", &told)).Then<Form4>([](Form4& editor) {
+  driver.Then<Gtk::MessageDialog>(Press("_OK", &told)).Then<ItemEditor>([](ItemEditor& editor) {
     EXPECT_EQ(editor.BoxText(Field::Password), "");
     editor.entry(Field::Phone).set_text("555");
-    editor.Command1().clicked();
+    editor.ok_button().clicked();
   });
-  dialog->Command2().clicked();
+  dialog->edit_button().clicked();
+  FinishEditing(driver, *dialog);
   EXPECT_NE(told.find("cannot be decrypted"), std::string::npos) << told;
   EXPECT_EQ(ParseItemText(program_.Read("Info/Shop.txt"))[Field::Password], stored_password);
   EXPECT_EQ(ReadItemNow(info(), "Shop", other_user, ProcessPendingEvents)->fields[Field::Password],
@@ -568,7 +589,8 @@ TEST_F(ItemsDialogXvfbTest, UnreadablePasswordIsToldOnceAndKeptUnlessRetyped) {
   told.clear();
   DialogDriver activation;
   activation.Then<Gtk::MessageDialog>(Press("_OK", &told));
-  dialog->Command4().clicked();
+  dialog->ok_button().clicked();
+  driver.Finish();
   ASSERT_TRUE(test_support::RunUntil([&] { return response_.has_value(); }));
   EXPECT_NE(told.find("stays as it was"), std::string::npos) << told;
   EXPECT_EQ(active_[Field::Password], "in use");
@@ -578,18 +600,19 @@ TEST_F(ItemsDialogXvfbTest, UnreadablePasswordIsToldOnceAndKeptUnlessRetyped) {
 TEST_F(ItemsDialogXvfbTest, ControlsCarryTheirCaptionsAndAccessibleNames) {
   auto dialog = Open();
   EXPECT_EQ(dialog->get_title(), "Items");
-  EXPECT_EQ(dialog->List1().get_accessible()->get_name(), "Select An Item");
+  EXPECT_EQ(dialog->item_list().get_accessible()->get_name(), "Select An Item");
   std::vector<Glib::ustring> captions;
-  for (Gtk::Button* button : {&dialog->Command1(), &dialog->Command2(), &dialog->Command3(),
-                              &dialog->Command4(), &dialog->Command5()}) {
+  for (Gtk::Button* button :
+       {&dialog->add_button(), &dialog->edit_button(), &dialog->delete_button(),
+        &dialog->ok_button(), &dialog->cancel_button()}) {
     EXPECT_EQ(button->get_accessible()->get_name(), button->get_label());
     captions.push_back(button->get_label());
   }
   EXPECT_EQ(captions, (std::vector<Glib::ustring>{"Add...", "Edit...", "Delete", "OK", "Cancel"}));
-  EXPECT_TRUE(dialog->List1().is_focus());
+  EXPECT_TRUE(dialog->item_list().is_focus());
 
   DialogDriver driver;
-  driver.Then<Form4>([](Form4& editor) {
+  driver.Then<ItemEditor>([](ItemEditor& editor) {
     EXPECT_EQ(editor.get_title(), "Information");
     const char* captions[] = {"Title",
                               "URL",
@@ -619,18 +642,19 @@ TEST_F(ItemsDialogXvfbTest, ControlsCarryTheirCaptionsAndAccessibleNames) {
     EXPECT_NE(dynamic_cast<Gtk::TextView*>(&editor.box(Field::Description)), nullptr);
     EXPECT_NE(dynamic_cast<Gtk::TextView*>(&editor.box(Field::ProgramDetails)), nullptr);
     EXPECT_FALSE(editor.entry(Field::Password).get_visibility());
-    EXPECT_TRUE(editor.Command1().is_focus()) << "the editor opens with the focus on OK";
-    EXPECT_EQ(editor.Command1().get_accessible()->get_name(), "OK");
-    EXPECT_EQ(editor.Command2().get_accessible()->get_name(), "Cancel");
-    editor.Command2().clicked();
+    EXPECT_TRUE(editor.ok_button().is_focus()) << "the editor opens with the focus on OK";
+    EXPECT_EQ(editor.ok_button().get_accessible()->get_name(), "OK");
+    EXPECT_EQ(editor.cancel_button().get_accessible()->get_name(), "Cancel");
+    editor.cancel_button().clicked();
   });
-  dialog->Command1().clicked();
+  dialog->add_button().clicked();
+  FinishEditing(driver, *dialog);
 }
 
 TEST_F(ItemsDialogXvfbTest, EditorControlsSitAtTheirDesignPositions) {
   auto dialog = Open();
   DialogDriver driver;
-  driver.Then<Form4>([](Form4& editor) {
+  driver.Then<ItemEditor>([](ItemEditor& editor) {
     ProcessPendingEvents();
     // Relative to "Title" at (180, 240) twips.
     const auto at = [&](Gtk::Widget& widget, int left, int top) {
@@ -643,13 +667,14 @@ TEST_F(ItemsDialogXvfbTest, EditorControlsSitAtTheirDesignPositions) {
     at(editor.label(Field::State), 3300, 4800);
     at(editor.entry(Field::Country), 3960, 5100);
     at(editor.entry(Field::Keywords), 1200, 6960);
-    at(editor.Command1(), 1800, 7680);
-    at(editor.Command2(), 3660, 7680);
+    at(editor.ok_button(), 1800, 7680);
+    at(editor.cancel_button(), 3660, 7680);
     EXPECT_EQ(editor.entry(Field::City).get_allocated_width(), 1935 / 15);
-    EXPECT_EQ(editor.Command1().get_allocated_height(), 315 / 15);
-    editor.Command2().clicked();
+    EXPECT_EQ(editor.ok_button().get_allocated_height(), 315 / 15);
+    editor.cancel_button().clicked();
   });
-  dialog->Command1().clicked();
+  dialog->add_button().clicked();
+  FinishEditing(driver, *dialog);
 }
 
 }  // namespace

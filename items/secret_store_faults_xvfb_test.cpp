@@ -18,6 +18,7 @@
 #include "items/libsecret_store.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/gtk_test_support.h"
+#include "tests/support/items_dialog_driving.h"
 #include "tests/support/items_now.h"
 #include "tests/support/temp_folder.h"
 
@@ -27,6 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test_support::DialogDriver;
+using test_support::FinishEditing;
 using test_support::Press;
 using test_support::ProcessPendingEvents;
 using test_support::RunFor;
@@ -154,10 +156,10 @@ class SecretStoreFaultsXvfbTest : public ::testing::Test {
     return item;
   }
 
-  std::unique_ptr<Form2> Open() {
+  std::unique_ptr<ItemsDialog> Open() {
     context_ =
         std::make_unique<ItemsContext>(ItemsContext{program_.path(), active_, edit_mode_, store_});
-    auto dialog = std::make_unique<Form2>(nullptr, *context_);
+    auto dialog = std::make_unique<ItemsDialog>(nullptr, *context_);
     dialog->signal_response().connect([this](int id) { response_ = id; });
     dialog->show();
     ProcessPendingEvents();
@@ -214,14 +216,14 @@ TEST_F(SecretStoreFaultsXvfbTest, SilentKeyringNeverFreezesTheEditorNorGetsThePa
     Heartbeat heartbeat;
     DialogDriver driver;
     driver
-        .Then<Form4>([&](Form4& editor) {
+        .Then<ItemEditor>([&](ItemEditor& editor) {
           editor.entry(Field::Title).set_text("Shop");
           editor.entry(Field::Phone).set_text("555");
           editor.entry(Field::Password).set_text("hunter2");
-          editor.Command1().clicked();
+          editor.ok_button().clicked();
           EXPECT_TRUE(editor.Waiting());
-          EXPECT_NE(editor.WaitingLabel().get_text().raw().find("keyring"), std::string::npos);
-          EXPECT_FALSE(editor.Command1().get_sensitive());
+          EXPECT_NE(editor.waiting_label().get_text().raw().find("keyring"), std::string::npos);
+          EXPECT_FALSE(editor.ok_button().get_sensitive());
           // Typing goes on in the boxes while the keyring is silent.
           editor.entry(Field::Fax).grab_focus();
           for (guint key : {GDK_KEY_7, GDK_KEY_8, GDK_KEY_9}) {
@@ -232,7 +234,7 @@ TEST_F(SecretStoreFaultsXvfbTest, SilentKeyringNeverFreezesTheEditorNorGetsThePa
           EXPECT_TRUE(editor.Waiting());
         })
         .Then<Gtk::MessageDialog>(Press("Keep Editing", &told))
-        .Then<Form4>([&](Form4& editor) {
+        .Then<ItemEditor>([&](ItemEditor& editor) {
           EXPECT_FALSE(editor.Waiting());
           EXPECT_EQ(editor.BoxText(Field::Title), "Shop");
           EXPECT_EQ(editor.BoxText(Field::Phone), "555");
@@ -240,13 +242,14 @@ TEST_F(SecretStoreFaultsXvfbTest, SilentKeyringNeverFreezesTheEditorNorGetsThePa
           EXPECT_EQ(editor.BoxText(Field::Password), "hunter2");
           EXPECT_FALSE(fs::exists(info() / "Shop.txt"));
           // OK again, then Cancel while the keyring is still silent: the editor closes at once.
-          editor.Command1().clicked();
+          editor.ok_button().clicked();
           EXPECT_TRUE(editor.Waiting());
           RunFor(500ms);
-          editor.Command2().clicked();
+          editor.cancel_button().clicked();
         });
     const auto started = std::chrono::steady_clock::now();
-    dialog->Command1().clicked();  // "Add...": returns when the editor has closed
+    dialog->add_button().clicked();  // "Add...": returns when the editor has closed
+    FinishEditing(driver, *dialog);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 2 * kAnswerTime + 10s);
     EXPECT_GT(heartbeat.beats, 100);
     EXPECT_LT(heartbeat.longest_gap, 500ms) << "the main loop stalled";
@@ -259,12 +262,13 @@ TEST_F(SecretStoreFaultsXvfbTest, SilentKeyringNeverFreezesTheEditorNorGetsThePa
 
   // With the keyring answering, the same save goes through, the password protected.
   DialogDriver driver;
-  driver.Then<Form4>([](Form4& editor) {
+  driver.Then<ItemEditor>([](ItemEditor& editor) {
     editor.entry(Field::Title).set_text("Shop");
     editor.entry(Field::Password).set_text("hunter2");
-    editor.Command1().clicked();
+    editor.ok_button().clicked();
   });
-  dialog->Command1().clicked();
+  dialog->add_button().clicked();
+  FinishEditing(driver, *dialog);
   ASSERT_TRUE(fs::exists(info() / "Shop.txt"));
   ExpectNowhereInTheClear("hunter2");
   EXPECT_EQ(test_support::ReadItemNow(info(), "Shop", store_, ProcessPendingEvents)
@@ -286,13 +290,13 @@ TEST_F(SecretStoreFaultsXvfbTest, SilentKeyringNeverFreezesActivation) {
     auto dialog = Open();
     HungKeyring hung;
     Heartbeat heartbeat;
-    dialog->Command4().clicked();
-    EXPECT_EQ(dialog->Label1().get_text(), "Waiting for the keyring...");
-    EXPECT_FALSE(dialog->Command4().get_sensitive());
-    EXPECT_TRUE(dialog->Command5().get_sensitive());
+    dialog->ok_button().clicked();
+    EXPECT_EQ(dialog->label().get_text(), "Waiting for the keyring...");
+    EXPECT_FALSE(dialog->ok_button().get_sensitive());
+    EXPECT_TRUE(dialog->cancel_button().get_sensitive());
     RunFor(1s);
     EXPECT_EQ(active_[Field::Phone], "before") << "no slot changes while the keyring is silent";
-    dialog->Command5().clicked();
+    dialog->cancel_button().clicked();
     EXPECT_EQ(response_, Gtk::RESPONSE_CANCEL);
     EXPECT_GT(heartbeat.beats, 30);
     EXPECT_LT(heartbeat.longest_gap, 500ms);
@@ -307,7 +311,8 @@ TEST_F(SecretStoreFaultsXvfbTest, SilentKeyringNeverFreezesActivation) {
     HungKeyring hung;
     DialogDriver driver;
     driver.Then<Gtk::MessageDialog>(Press("_OK", &told));
-    dialog->Command4().clicked();
+    dialog->ok_button().clicked();
+    driver.Finish();
     ASSERT_TRUE(RunUntil([&] { return response_.has_value(); }, kAnswerTime + 20s));
   }
   EXPECT_NE(told.find("no secret store"), std::string::npos) << told;
@@ -326,11 +331,11 @@ TEST_F(SecretStoreFaultsXvfbTest, DismissedUnlockPromptSaysTheKeyringStayedLocke
   std::vector<std::string> choices;
   DialogDriver driver;
   driver
-      .Then<Form4>([](Form4& editor) {
+      .Then<ItemEditor>([](ItemEditor& editor) {
         editor.entry(Field::Title).set_text("Shop");
         editor.entry(Field::Password).set_text("hunter2");
         AnswerUnlockPrompt("key Escape");
-        editor.Command1().clicked();
+        editor.ok_button().clicked();
         EXPECT_TRUE(editor.Waiting());
       })
       .Then<Gtk::MessageDialog>([&](Gtk::MessageDialog& question) {
@@ -341,7 +346,8 @@ TEST_F(SecretStoreFaultsXvfbTest, DismissedUnlockPromptSaysTheKeyringStayedLocke
         UnlockKeyring();  // the user unlocks the keyring, then tries again
         Press("Retry", &told)(question);
       });
-  dialog->Command1().clicked();
+  dialog->add_button().clicked();
+  FinishEditing(driver, *dialog);
   EXPECT_NE(told.find("keyring stayed locked"), std::string::npos) << told;
   EXPECT_EQ(told.find("no secret store"), std::string::npos) << told;
   EXPECT_EQ(choices, (std::vector<std::string>{"Keep Editing", "Retry", "Save Without Password"}));
@@ -355,13 +361,14 @@ TEST_F(SecretStoreFaultsXvfbTest, DismissedUnlockPromptSaysTheKeyringStayedLocke
   LockKeyring();
   told.clear();
   DialogDriver editing;
-  editing.Then<Gtk::MessageDialog>(Press("_OK", &told)).Then<Form4>([](Form4& editor) {
+  editing.Then<Gtk::MessageDialog>(Press("_OK", &told)).Then<ItemEditor>([](ItemEditor& editor) {
     EXPECT_EQ(editor.BoxText(Field::Password), "");
     editor.entry(Field::Phone).set_text("555");
-    editor.Command1().clicked();
+    editor.ok_button().clicked();
   });
   AnswerUnlockPrompt("key Escape");
-  dialog->Command2().clicked();  // "Edit..."
+  dialog->edit_button().clicked();  // "Edit..."
+  FinishEditing(driver, *dialog);
   EXPECT_NE(told.find("your keyring stayed locked"), std::string::npos) << told;
   EXPECT_EQ(ParseItemText(program_.Read("Info/Shop.txt"))[Field::Password],
             ParseItemText(stored)[Field::Password]);

@@ -2,8 +2,8 @@
 
 namespace pelterra::items {
 
-Glib::ustring PasswordProblemText(const Error& error, const std::string& name, bool for_editing) {
-  Glib::ustring text = "The password stored in the item \"" + name + "\" ";
+std::string PasswordProblemText(const Error& error, const std::string& name, bool for_editing) {
+  std::string text = "The password stored in the item \"" + name + "\" ";
   switch (error.kind) {
     case ErrorKind::kUndecryptable:
       text +=
@@ -28,8 +28,8 @@ StoreQuestion SaveWithoutStoreQuestion(const Error& error) {
   return {locked ? "The password cannot be saved: your keyring stayed locked."
                  : "The password cannot be saved: no secret store (such as GNOME Keyring) can be "
                    "reached.",
-          Glib::ustring("Pelterra never writes a password in the clear. You can save the item "
-                        "without its password, ") +
+          std::string("Pelterra never writes a password in the clear. You can save the item "
+                      "without its password, ") +
               (locked ? "retry and unlock the keyring when it asks, "
                       : "retry once the secret store is running, ") +
               "or go back to editing; everything you typed is kept.\n\n(" + error.message + ")"};

@@ -1,8 +1,6 @@
 // What the item dialogs tell the user when the secret store cannot serve.
 #pragma once
 
-#include <glibmm/ustring.h>
-
 #include <string>
 
 #include "base/result.h"
@@ -11,13 +9,13 @@ namespace pelterra::items {
 
 // The stored password of the item `name` could not be opened (`error`): for the editor, which
 // leaves the Password box empty, or for an activation, which leaves the password in use.
-Glib::ustring PasswordProblemText(const Error& error, const std::string& name, bool for_editing);
+std::string PasswordProblemText(const Error& error, const std::string& name, bool for_editing);
 
 // The question that a save asks when the store cannot protect the password: its text, and the
 // explanation beneath it. Its answers are "Keep Editing", "Retry" and "Save Without Password".
 struct StoreQuestion {
-  Glib::ustring text;
-  Glib::ustring explanation;
+  std::string text;
+  std::string explanation;
 };
 StoreQuestion SaveWithoutStoreQuestion(const Error& error);
 

@@ -7,12 +7,13 @@ namespace pelterra::sites {
 
 using namespace pelterra::ui;  // the dialogs' layout helpers
 
-Form3::Form3(Gtk::Window* parent, std::filesystem::path data_folder, NewFileReaders readers)
-    : Label1("Add links in the field, 1 link/1 line. \"http://\" is needed."),
-      Command1("OK"),
-      Command2("Cancel"),
-      data_folder_(std::move(data_folder)),
-      readers_(readers) {
+AddLinksDialog::AddLinksDialog(Gtk::Window* parent, std::filesystem::path data_folder,
+                               NewFileReaders readers)
+    : data_folder_(std::move(data_folder)),
+      readers_(readers),
+      label_("Add links in the field, 1 link/1 line. \"http://\" is needed."),
+      ok_button_("OK"),
+      cancel_button_("Cancel") {
   set_title("Add Links");
   set_resizable(false);
   set_modal(true);
@@ -27,60 +28,53 @@ Form3::Form3(Gtk::Window* parent, std::filesystem::path data_folder, NewFileRead
   get_action_area()->set_no_show_all(true);
 
   fixed_.set_size_request(Twips(5265), Twips(4080));
-  Label1.set_xalign(0);
-  Label1.set_yalign(0);
-  Label1.set_ellipsize(Pango::ELLIPSIZE_END);  // a wider fallback font stays in its box
-  Place(fixed_, Label1, 120, 180, 4695, 255);
+  label_.set_xalign(0);
+  label_.set_yalign(0);
+  label_.set_ellipsize(Pango::ELLIPSIZE_END);  // a wider fallback font stays in its box
+  Place(fixed_, label_, 120, 180, 4695, 255);
 
   // Both scroll bars, and no wrapping: a long address stays on its line.
-  Text1.set_wrap_mode(Gtk::WRAP_NONE);
-  text1_scroller_.set_policy(Gtk::POLICY_ALWAYS, Gtk::POLICY_ALWAYS);
-  text1_scroller_.set_overlay_scrolling(false);  // shown at all times, not only on hover
-  text1_scroller_.set_shadow_type(Gtk::SHADOW_IN);
-  text1_scroller_.add(Text1);
-  Place(fixed_, text1_scroller_, 120, 540, 4995, 2835);
-  LabelControl(Label1, Text1);
+  links_box_.set_wrap_mode(Gtk::WRAP_NONE);
+  links_scroller_.set_policy(Gtk::POLICY_ALWAYS, Gtk::POLICY_ALWAYS);
+  links_scroller_.set_overlay_scrolling(false);  // shown at all times, not only on hover
+  links_scroller_.set_shadow_type(Gtk::SHADOW_IN);
+  links_scroller_.add(links_box_);
+  Place(fixed_, links_scroller_, 120, 540, 4995, 2835);
+  LabelControl(label_, links_box_);
 
-  for (Gtk::Button* button : {&Command1, &Command2}) {
+  for (Gtk::Button* button : {&ok_button_, &cancel_button_}) {
     MakeCompact(*button);
     SetAccessibleName(*button, button->get_label());
   }
-  Place(fixed_, Command1, 1140, 3600, 1215, 315);
-  Place(fixed_, Command2, 2940, 3600, 1215, 315);
-  fixed_.set_focus_chain({&text1_scroller_, &Command1, &Command2});
+  Place(fixed_, ok_button_, 1140, 3600, 1215, 315);
+  Place(fixed_, cancel_button_, 2940, 3600, 1215, 315);
+  fixed_.set_focus_chain({&links_scroller_, &ok_button_, &cancel_button_});
   UseDialogFont(fixed_);
   get_content_area()->pack_start(fixed_, Gtk::PACK_EXPAND_WIDGET);
 
-  Command1.signal_clicked().connect(sigc::mem_fun(*this, &Form3::Command1_Click));
-  Command2.signal_clicked().connect(sigc::mem_fun(*this, &Form3::Command2_Click));
+  ok_button_.signal_clicked().connect(sigc::mem_fun(*this, &AddLinksDialog::OnOkClicked));
+  cancel_button_.signal_clicked().connect(sigc::mem_fun(*this, &AddLinksDialog::OnCancelClicked));
 
   show_all_children();
-  Text1.grab_focus();
+  links_box_.grab_focus();
 }
 
-void Form3::Command1_Click() {
-  const Glib::ustring typed = Text1.get_buffer()->get_text();
+void AddLinksDialog::OnOkClicked() {
+  const Glib::ustring typed = links_box_.get_buffer()->get_text();
   if (const Status appended = AppendAddedLinks(data_folder_, typed.raw(), readers_); !appended) {
-    ShowMessage(*this,
-                "The links could not be added: " + std::string(kAddedLinksFileName) + " in " +
-                    data_folder_.string() + " cannot be written (" + appended.error().message +
-                    "). Press OK again once it can. Your text is kept.",
-                Gtk::MESSAGE_ERROR);
+    messages_.Tell("The links could not be added: " + std::string(kAddedLinksFileName) + " in " +
+                       data_folder_.string() + " cannot be written (" + appended.error().message +
+                       "). Press OK again once it can. Your text is kept.",
+                   Gtk::MESSAGE_ERROR);
     return;
   }
   response(Gtk::RESPONSE_OK);
 }
 
-void Form3::Command2_Click() { response(Gtk::RESPONSE_CANCEL); }
+void AddLinksDialog::OnCancelClicked() { response(Gtk::RESPONSE_CANCEL); }
 
-bool Form3::on_key_press_event(GdkEventKey* event) {
+bool AddLinksDialog::on_key_press_event(GdkEventKey* event) {
   return SwallowEscape(event) || Gtk::Dialog::on_key_press_event(event);
-}
-
-void ShowAddLinksDialog(Gtk::Window& parent, const std::filesystem::path& data_folder,
-                        NewFileReaders readers) {
-  Form3 dialog(&parent, data_folder, readers);
-  dialog.run();
 }
 
 }  // namespace pelterra::sites

@@ -1,4 +1,4 @@
-// Form3, the Add Links dialog: the user types further submission addresses, one per line, and "OK"
+// The Add Links dialog: the user types further submission addresses, one per line, and "OK"
 // appends them to the added-links file.
 #pragma once
 
@@ -7,25 +7,28 @@
 #include <gtkmm.h>
 
 #include "sites/added_links.h"
+#include "ui/messages.h"
 
 namespace pelterra::sites {
 
-// Loaded afresh for every showing, with an empty text box. Neither button is the default or
-// the cancel button: Enter in the text box starts a new line and Escape does nothing. "OK" and
-// "Cancel" end the modal run() through response(); when the file cannot be written, "OK" says
-// so and the dialog stays open with the text.
-class Form3 : public Gtk::Dialog {
+// Made afresh for every showing, with an empty text box, modal over its parent. Neither button is
+// the default or the cancel button: Enter in the text box starts a new line and Escape does
+// nothing. The dialog answers through signal_response(): Gtk::RESPONSE_OK once "OK" has appended
+// the links, Gtk::RESPONSE_CANCEL for "Cancel", Gtk::RESPONSE_DELETE_EVENT for the close button.
+// When the file cannot be written, "OK" says why and the dialog stays open with the text.
+class AddLinksDialog : public Gtk::Dialog {
  public:
-  Form3(Gtk::Window* parent, std::filesystem::path data_folder,
-        NewFileReaders readers = NewFileReaders::kOwner);
+  AddLinksDialog(Gtk::Window* parent, std::filesystem::path data_folder,
+                 NewFileReaders readers = NewFileReaders::kOwner);
 
-  void Command1_Click();  // "OK"
-  void Command2_Click();  // "Cancel"
+  void OnOkClicked();
+  void OnCancelClicked();
 
-  Gtk::Label Label1;
-  Gtk::TextView Text1;
-  Gtk::Button Command1;
-  Gtk::Button Command2;
+  // The controls, for tests.
+  Gtk::Label& label() { return label_; }
+  Gtk::TextView& links_box() { return links_box_; }
+  Gtk::Button& ok_button() { return ok_button_; }
+  Gtk::Button& cancel_button() { return cancel_button_; }
 
  protected:
   bool on_key_press_event(GdkEventKey* event) override;
@@ -34,11 +37,12 @@ class Form3 : public Gtk::Dialog {
   std::filesystem::path data_folder_;  // where the added-links file is
   NewFileReaders readers_;             // who may read the file if OK makes it
   Gtk::Fixed fixed_;
-  Gtk::ScrolledWindow text1_scroller_;
+  Gtk::Label label_;
+  Gtk::ScrolledWindow links_scroller_;
+  Gtk::TextView links_box_;
+  Gtk::Button ok_button_;
+  Gtk::Button cancel_button_;
+  ui::Messages messages_{*this};
 };
-
-// Shows the Add Links dialog modally over `parent` and returns when it closes.
-void ShowAddLinksDialog(Gtk::Window& parent, const std::filesystem::path& data_folder,
-                        NewFileReaders readers = NewFileReaders::kOwner);
 
 }  // namespace pelterra::sites

@@ -18,20 +18,20 @@ namespace fs = std::filesystem;
 using pelterra::test_support::DialogDriver;
 using pelterra::test_support::PressKey;
 
-class Form3XvfbTest : public ::testing::Test {
+class AddLinksDialogXvfbTest : public ::testing::Test {
  protected:
-  Form3XvfbTest() { pelterra::test_support::InitGtk(); }
+  AddLinksDialogXvfbTest() { pelterra::test_support::InitGtk(); }
 
-  std::unique_ptr<Form3> Open() {
-    auto dialog = std::make_unique<Form3>(nullptr, folder_.path());
+  std::unique_ptr<AddLinksDialog> Open() {
+    auto dialog = std::make_unique<AddLinksDialog>(nullptr, folder_.path());
     dialog->signal_response().connect([this](int id) { response_ = id; });
     dialog->show();
     pelterra::test_support::RunFor(std::chrono::milliseconds(50));
     return dialog;
   }
 
-  static void Type(Form3& dialog, const Glib::ustring& text) {
-    auto buffer = dialog.Text1.get_buffer();
+  static void Type(AddLinksDialog& dialog, const Glib::ustring& text) {
+    auto buffer = dialog.links_box().get_buffer();
     buffer->insert_at_cursor(text);
   }
 
@@ -43,16 +43,16 @@ class Form3XvfbTest : public ::testing::Test {
   std::optional<int> response_;
 };
 
-TEST_F(Form3XvfbTest, EnterStartsANewLineEscapeDoesNothingAndOkAppends) {
+TEST_F(AddLinksDialogXvfbTest, EnterStartsANewLineEscapeDoesNothingAndOkAppends) {
   folder_.Write("addedlinks.txt", "http://old.example/\r\n");
   auto dialog = Open();
   EXPECT_EQ(dialog->get_title(), "Add Links");
-  EXPECT_EQ(dialog->Text1.get_buffer()->get_text(), "");
-  EXPECT_TRUE(dialog->Text1.is_focus());
+  EXPECT_EQ(dialog->links_box().get_buffer()->get_text(), "");
+  EXPECT_TRUE(dialog->links_box().is_focus());
   // The designed inner area, 5265 x 4080 twips.
   EXPECT_EQ(dialog->get_allocated_width(), 351);
   EXPECT_EQ(dialog->get_allocated_height(), 272);
-  EXPECT_FALSE(dialog->Label1.get_layout()->is_ellipsized()) << "the instruction is cut short";
+  EXPECT_FALSE(dialog->label().get_layout()->is_ellipsized()) << "the instruction is cut short";
 
   Type(*dialog, "http://a.example/submit");
   PressKey(*dialog, GDK_KEY_Return);
@@ -60,23 +60,24 @@ TEST_F(Form3XvfbTest, EnterStartsANewLineEscapeDoesNothingAndOkAppends) {
   PressKey(*dialog, GDK_KEY_Escape);
   pelterra::test_support::RunFor(std::chrono::milliseconds(50));
   EXPECT_FALSE(response_.has_value());
-  EXPECT_EQ(dialog->Text1.get_buffer()->get_text(), "http://a.example/submit\nhttp://b.example/");
+  EXPECT_EQ(dialog->links_box().get_buffer()->get_text(),
+            "http://a.example/submit\nhttp://b.example/");
 
-  dialog->Command1.clicked();
+  dialog->ok_button().clicked();
   EXPECT_EQ(response_, Gtk::RESPONSE_OK);
   EXPECT_EQ(Links(), "http://old.example/\r\nhttp://a.example/submit\r\nhttp://b.example/\r\n");
 }
 
-TEST_F(Form3XvfbTest, CancelWritesNothing) {
+TEST_F(AddLinksDialogXvfbTest, CancelWritesNothing) {
   folder_.Write("addedlinks.txt", "http://old.example/\r\n");
   auto dialog = Open();
   Type(*dialog, "http://a.example/");
-  dialog->Command2.clicked();
+  dialog->cancel_button().clicked();
   EXPECT_EQ(response_, Gtk::RESPONSE_CANCEL);
   EXPECT_EQ(Links(), "http://old.example/\r\n");
 }
 
-TEST_F(Form3XvfbTest, AFileThatCannotBeWrittenKeepsTheDialogOpenWithTheText) {
+TEST_F(AddLinksDialogXvfbTest, AFileThatCannotBeWrittenKeepsTheDialogOpenWithTheText) {
   fs::create_directory(folder_.path() / "addedlinks.txt");  // in the way of the file
   auto dialog = Open();
   Type(*dialog, "http://a.example/");
@@ -84,15 +85,15 @@ TEST_F(Form3XvfbTest, AFileThatCannotBeWrittenKeepsTheDialogOpenWithTheText) {
   {
     DialogDriver driver;
     driver.Then<Gtk::MessageDialog>(pelterra::test_support::Press("_OK", &message));
-    dialog->Command1.clicked();
+    dialog->ok_button().clicked();
   }
   EXPECT_NE(message.find("addedlinks.txt"), std::string::npos) << message;
   EXPECT_FALSE(response_.has_value());
-  EXPECT_EQ(dialog->Text1.get_buffer()->get_text(), "http://a.example/");
+  EXPECT_EQ(dialog->links_box().get_buffer()->get_text(), "http://a.example/");
 
   // Once the way is clear, the same OK adds the kept text.
   fs::remove(folder_.path() / "addedlinks.txt");
-  dialog->Command1.clicked();
+  dialog->ok_button().clicked();
   EXPECT_EQ(response_, Gtk::RESPONSE_OK);
   EXPECT_EQ(Links(), "http://a.example/\r\n");
 }

@@ -3,11 +3,11 @@
 namespace pelterra::sites {
 
 int EffectiveKey(int key) {
-  if (key <= 0) return DefaultKey;
+  if (key <= 0) return kDefaultKey;
   return key > 254 ? 254 : key;
 }
 
-std::string Cls5::Sub3(std::string_view text, int key) const {
+std::string DirectoryCipher::Decode(std::string_view text, int key) const {
   const int k = EffectiveKey(key);
   std::string result;
   result.reserve(text.size());

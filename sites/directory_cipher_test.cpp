@@ -18,22 +18,22 @@ TEST(Cls5Test, Sub3DecodesByteByByte) {
       {std::string(1, '\x31'), 50, std::string(1, '\xFE')},  // one below the key -> 254
       {std::string(1, '\0'), 50, std::string(1, static_cast<char>(255 - 50))},
       {std::string(1, '\xFF'), 50, std::string(1, static_cast<char>(255 - 50))},
-      {std::string(1, static_cast<char>('a' + DefaultKey)), 0, "a"},  // 0 takes the default
-      {std::string(1, static_cast<char>('a' + DefaultKey)), -3, "a"},
+      {std::string(1, static_cast<char>('a' + kDefaultKey)), 0, "a"},  // 0 takes the default
+      {std::string(1, static_cast<char>('a' + kDefaultKey)), -3, "a"},
       {std::string(1, '\xFE'), 254, std::string(1, '\0')},
       {std::string(1, '\xFE'), 300, std::string(1, '\0')},  // above 254 acts as 254
       {std::string(1, '\xFE'), 1000, std::string(1, '\0')},
       {"\x8A\xAC\x8A\x77\xAC\xB8\xB6", 73, "AcA.com"},
   };
-  const Cls5 cls5;
+  const DirectoryCipher cls5;
   for (const auto& c : cases) {
-    EXPECT_EQ(cls5.Sub3(c.stored, c.key), c.plain)
+    EXPECT_EQ(cls5.Decode(c.stored, c.key), c.plain)
         << testing::PrintToString(c.stored) << " key " << c.key;
   }
 }
 
 TEST(Cls5Test, EncodeThenDecodeGivesBackEveryByteForEveryKey) {
-  const Cls5 cls5;
+  const DirectoryCipher cls5;
   for (int key = 1; key <= 254; ++key) {
     std::string plain;
     for (int v = 0; v <= 254; ++v) {
@@ -44,7 +44,7 @@ TEST(Cls5Test, EncodeThenDecodeGivesBackEveryByteForEveryKey) {
     const auto encoded = EncodeDirectoryLine(plain, key);
     ASSERT_TRUE(encoded.has_value()) << "key " << key;
     EXPECT_EQ(encoded->size(), plain.size());
-    EXPECT_EQ(cls5.Sub3(*encoded, key), plain) << "key " << key;
+    EXPECT_EQ(cls5.Decode(*encoded, key), plain) << "key " << key;
   }
 }
 

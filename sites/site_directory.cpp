@@ -7,10 +7,10 @@
 namespace pelterra::sites {
 
 std::vector<std::string> DecodeSiteDirectory(std::string_view file_bytes) {
-  const Cls5 scrambler;
+  const DirectoryCipher scrambler;
   std::vector<std::string> entries;
   for (const std::string& line : text::SplitLines(file_bytes)) {
-    entries.push_back(kAddressPrefix + scrambler.Sub3(line, DirectoryKey));
+    entries.push_back(kAddressPrefix + scrambler.Decode(line, kDirectoryKey));
   }
   return entries;
 }

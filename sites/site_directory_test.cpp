@@ -8,7 +8,7 @@
 namespace pelterra::sites {
 namespace {
 
-std::string Encode(std::string_view plain) { return *EncodeDirectoryLine(plain, DirectoryKey); }
+std::string Encode(std::string_view plain) { return *EncodeDirectoryLine(plain, kDirectoryKey); }
 
 TEST(SiteDirectoryTest, EveryLineBecomesOneEntryInOrder) {
   const std::string file = Encode("alpha.com/") + "\r\n" + "\r\n" + Encode("beta.org/x") + "\r" +

@@ -28,7 +28,7 @@ constexpr char kUsage[] =
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
-  int key = args.size() == 1 ? pelterra::sites::DirectoryKey : -1;
+  int key = args.size() == 1 ? pelterra::sites::kDirectoryKey : -1;
   if (args.size() == 3 && args[1] == "--key") {
     const auto [end, error] = std::from_chars(args[2].data(), args[2].data() + args[2].size(), key);
     if (error != std::errc() || end != args[2].data() + args[2].size() || key < 0 || key > 254) {
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
   const std::string input((std::istreambuf_iterator<char>(std::cin)),
                           std::istreambuf_iterator<char>());
   std::string output;
-  const pelterra::sites::Cls5 cls5;
+  const pelterra::sites::DirectoryCipher cls5;
   if (encode) {
     int line_number = 0;
     for (const std::string& line :
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     }
   } else {
     for (const std::string& line : pelterra::text::SplitLines(input)) {
-      output += cls5.Sub3(line, key) + "\r\n";
+      output += cls5.Decode(line, key) + "\r\n";
     }
   }
   std::fwrite(output.data(), 1, output.size(), stdout);

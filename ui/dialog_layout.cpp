@@ -52,10 +52,4 @@ void LabelControl(Gtk::Label& label, Gtk::Widget& control) {
 
 bool SwallowEscape(GdkEventKey* event) { return event->keyval == GDK_KEY_Escape; }
 
-int ShowMessage(Gtk::Window& parent, const Glib::ustring& text, Gtk::MessageType type,
-                Gtk::ButtonsType buttons) {
-  Gtk::MessageDialog message(parent, text, false, type, buttons, true);
-  return message.run();
-}
-
 }  // namespace pelterra::ui

@@ -40,8 +40,4 @@ void LabelControl(Gtk::Label& label, Gtk::Widget& control);
 // their cancel button. True when the key was handled.
 bool SwallowEscape(GdkEventKey* event);
 
-// A modal message over `parent`; returns the response.
-int ShowMessage(Gtk::Window& parent, const Glib::ustring& text, Gtk::MessageType type,
-                Gtk::ButtonsType buttons = Gtk::BUTTONS_OK);
-
 }  // namespace pelterra::ui

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   auto application =
       Gtk::Application::create("org.pelterra.BrowserSessionProbe", Gio::APPLICATION_NON_UNIQUE);
   pelterra::test_support::RecordingShell shell;
-  pelterra::app::WebBrowser1 browser(shell);
+  pelterra::app::WebBrowser browser(shell);
   Gtk::Window window;
   window.add(browser.widget());
   window.set_default_size(400, 300);

@@ -14,8 +14,8 @@ namespace pelterra::test_support {
 inline void InitBrowserTests() {
   InitGtk();
   static const bool loaded = [] {
-    app::WebBrowser1::LoadWebExtensionFrom(std::filesystem::path(PELTERRA_PROGRAM_DIR) /
-                                           app::kWebExtensionFolder);
+    app::WebBrowser::LoadWebExtensionFrom(std::filesystem::path(PELTERRA_PROGRAM_DIR) /
+                                          app::kWebExtensionFolder);
     return true;
   }();
   (void)loaded;

@@ -11,11 +11,14 @@
 
 #include <gtkmm.h>
 
+#include "tests/support/gtk_test_support.h"
+
 namespace pelterra::test_support {
 
 // Answers modal windows in order. Each step waits for a visible window of its type, then acts
 // on it from an idle callback of its own, so that an action which opens a further modal window
-// leaves the driver free to answer that one too.
+// leaves the driver free to answer that one too. Windows answer later, through their handlers:
+// the driver's end runs the main loop until every step has acted.
 class DialogDriver {
   static constexpr char kTakenMark[] = "pelterra-test-dialog-driver-taken";
 
@@ -24,23 +27,32 @@ class DialogDriver {
     poll_ = Glib::signal_timeout().connect(sigc::mem_fun(*this, &DialogDriver::Poll), 20);
   }
   ~DialogDriver() {
+    Finish();
     poll_.disconnect();
+  }
+
+  // Runs the main loop until every step has acted on its window.
+  void Finish() {
+    RunUntil([this] { return steps_.empty() && acting_ == 0; }, std::chrono::seconds(30));
     EXPECT_TRUE(steps_.empty()) << steps_.size() << " expected window(s) never appeared";
+    steps_.clear();
   }
 
   template <class W>
   DialogDriver& Then(std::function<void(W&)> action) {
-    steps_.push_back([action](Gtk::Window* window) {
+    steps_.push_back([this, action](Gtk::Window* window) {
       auto* typed = dynamic_cast<W*>(window);
       if (!typed) return false;
       // Until its action has run, the window is taken: a poll that comes first must not hand
       // it to the next step as well. The mark lives on the object, kept alive meanwhile.
       GObject* object = G_OBJECT(g_object_ref(window->gobj()));
       g_object_set_data(object, kTakenMark, GINT_TO_POINTER(1));
-      Glib::signal_idle().connect_once([typed, action, object] {
+      ++acting_;
+      Glib::signal_idle().connect_once([this, typed, action, object] {
         action(*typed);
         g_object_set_data(object, kTakenMark, nullptr);
         g_object_unref(object);
+        --acting_;
       });
       return true;
     });
@@ -71,6 +83,7 @@ class DialogDriver {
   }
 
   std::deque<std::function<bool(Gtk::Window*)>> steps_;
+  int acting_ = 0;  // actions taken, waiting to run
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   sigc::connection poll_;
 };

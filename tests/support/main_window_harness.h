@@ -40,14 +40,14 @@ class MainWindowHarness {
   }
   // Starts the program with its files where `places` says, as start-up does, and shows it.
   void StartUp(const app::Places& places) {
-    window_ = std::make_unique<app::Form1>(state, shell, secret_store, places);
+    window_ = std::make_unique<app::MainWindow>(state, shell, secret_store, places);
     window_->web_browser().signal_document_complete().connect([this] { ++completed; });
-    window_->Form_Load();
+    window_->StartUp();
     window_->show();
   }
 
-  app::Form1& window() { return *window_; }
-  app::WebBrowser1& browser() { return window_->web_browser(); }
+  app::MainWindow& window() { return *window_; }
+  app::WebBrowser& browser() { return window_->web_browser(); }
   const TempFolder& folder() const { return folder_; }
   std::string HelpPage() const {
     return "file://" + (folder_.path() / "pelterrahelp.html").string();
@@ -76,14 +76,14 @@ class MainWindowHarness {
     return dynamic_cast<Gtk::Button*>(FindByAccessibleName(window_->notices(), label));
   }
 
-  app::Module1 state;
+  app::SharedState state;
   RecordingShell shell;
   MemorySecretStore secret_store;
   int completed = 0;  // documents loaded whole since the window started, or since reset
 
  private:
   TempFolder folder_;
-  std::unique_ptr<app::Form1> window_;
+  std::unique_ptr<app::MainWindow> window_;
 };
 
 }  // namespace pelterra::test_support
