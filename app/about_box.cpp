@@ -131,7 +131,7 @@ void AboutBox::UseReadableLinkColour() {
 
 void AboutBox::OnOkClicked() { response(Gtk::RESPONSE_OK); }
 
-void AboutBox::OnLinkClicked() { shell_.Open(kHomePageUrl); }
+void AboutBox::OnLinkClicked() { shell_.Open(kHomePageUrl).IgnoreError(); }
 
 bool AboutBox::on_key_press_event(GdkEventKey* event) {
   switch (event->keyval) {

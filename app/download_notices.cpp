@@ -48,12 +48,13 @@ void DownloadNotices::Changed(const DownloadStatus& download) {
     }
     case DownloadStatus::State::kFinished: {
       const std::string path = download.path.string();
-      notices_.Show(topic,
-                    "Downloaded " + name + " (" + Size(download.received) + ") to " +
-                        download.path.parent_path().string() + ".",
-                    {{"Open", [this, path] { shell_.Open(Glib::filename_to_uri(path)); }},
-                     {"Show in Folder", [this, path] { shell_.ShowInFolder(path); }}},
-                    Gtk::MESSAGE_INFO);
+      notices_.Show(
+          topic,
+          "Downloaded " + name + " (" + Size(download.received) + ") to " +
+              download.path.parent_path().string() + ".",
+          {{"Open", [this, path] { shell_.Open(Glib::filename_to_uri(path)).IgnoreError(); }},
+           {"Show in Folder", [this, path] { shell_.ShowInFolder(path).IgnoreError(); }}},
+          Gtk::MESSAGE_INFO);
       break;
     }
     case DownloadStatus::State::kFailed:

@@ -8,15 +8,17 @@
 
 namespace pelterra::app {
 
-bool GioShell::Open(const std::string& address) {
+Status GioShell::Open(const std::string& address) {
   try {
-    return Gio::AppInfo::launch_default_for_uri(address);
-  } catch (const Glib::Error&) {
-    return false;  // no handler for the address, or it failed to start
+    if (Gio::AppInfo::launch_default_for_uri(address)) return {};
+    return Error{ErrorKind::kUnavailable, "no program took it"};
+  } catch (const Glib::Error& error) {
+    // No handler for the address, or it failed to start.
+    return Error{ErrorKind::kUnavailable, error.what()};
   }
 }
 
-bool GioShell::ShowInFolder(const std::string& path) {
+Status GioShell::ShowInFolder(const std::string& path) {
   const std::string file = Glib::filename_to_uri(path);
   try {
     auto bus = Gio::DBus::Connection::get_sync(Gio::DBus::BUS_TYPE_SESSION);
@@ -27,8 +29,9 @@ bool GioShell::ShowInFolder(const std::string& path) {
                        {Glib::Variant<std::vector<Glib::ustring>>::create({file}),
                         Glib::Variant<Glib::ustring>::create("")}),
                    "org.freedesktop.FileManager1", kAnswerTime);
-    return true;
+    return {};
   } catch (const Glib::Error&) {
+    // No file manager that can select a file: its folder, opened.
     return Open(Glib::filename_to_uri(Glib::path_get_dirname(path)));
   }
 }

@@ -7,10 +7,10 @@ namespace pelterra::app {
 
 class GioShell : public Shell {
  public:
-  bool Open(const std::string& address) override;
+  Status Open(const std::string& address) override;
   // Asks the desktop's file manager (org.freedesktop.FileManager1) to show the file; without one,
   // opens the folder.
-  bool ShowInFolder(const std::string& path) override;
+  Status ShowInFolder(const std::string& path) override;
 };
 
 }  // namespace pelterra::app

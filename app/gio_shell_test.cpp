@@ -10,7 +10,9 @@ namespace {
 TEST(GioShellTest, AnAddressThatTheDesktopCannotOpenIsReportedAsNotOpened) {
   GioShell shell;
   for (const char* address : {"pelterra-test-no-handler:page", "no address at all", ""}) {
-    EXPECT_FALSE(shell.Open(address)) << address;
+    const Status opened = shell.Open(address);
+    ASSERT_FALSE(opened.ok()) << address;
+    EXPECT_FALSE(opened.error().message.empty()) << address;
   }
 }
 

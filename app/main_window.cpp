@@ -33,7 +33,8 @@ int ToPixels(float twips) { return static_cast<int>(std::lround(twips / TwipsPer
 MainWindow::MainWindow(SharedState& state, Shell& shell, items::SecretStore& secret_store,
                        Places places)
     : state_(state),
-      shell_(shell, [this](const std::string& address) { ShowOpenFailure(address); }),
+      shell_(shell, [this](const std::string& address,
+                           const Error& error) { ShowOpenFailure(address, error); }),
       places_(std::move(places)),
       items_context_{places_.data_folder, state_.active_item, state_.edit_mode, secret_store},
       browser_(shell_),
@@ -94,8 +95,11 @@ void MainWindow::BuildMenus() {
   Gtk::Menu* information = add_menu("Information", "information-menu");
   add_item(information, "Detail...", "information-detail", [this] { OnItemsChosen(); });
   Gtk::Menu* help = add_menu("Help", "help-menu");
-  add_item(help, "Online Help", "help-online", [this] { shell_.Open(kOnlineHelpUrl); });
-  add_item(help, "Home Page", "help-home-page", [this] { shell_.Open(kHomePageUrl); });
+  // The shell tells what it could not open.
+  add_item(help, "Online Help", "help-online",
+           [this] { shell_.Open(kOnlineHelpUrl).IgnoreError(); });
+  add_item(help, "Home Page", "help-home-page",
+           [this] { shell_.Open(kHomePageUrl).IgnoreError(); });
   add_item(help, "About", "help-about", [this] { OnAboutChosen(); });
 }
 
@@ -185,9 +189,11 @@ void MainWindow::ShowNotice(const std::vector<UnreadableFile>& unreadable_files,
 
 std::string MainWindow::NoticeText() const { return notices_.Text(); }
 
-void MainWindow::ShowOpenFailure(const std::string& address) {
-  notices_.Show("open", "The desktop could not open " + address +
-                            ". Check that a default web browser is set up.");
+void MainWindow::ShowOpenFailure(const std::string& what, const Error& error) {
+  // A web address goes to the default web browser; a file to the program that opens its kind.
+  const bool web = sites::HostOf(what) != "";
+  notices_.Show("open", "The desktop could not open " + what + " (" + error.message + ")." +
+                            (web ? " Check that a default web browser is set up." : ""));
 }
 
 void MainWindow::ShowPasswordWithheld(const std::string& address) {

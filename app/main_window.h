@@ -59,7 +59,7 @@ class MainWindow : public Gtk::Window, private SiteList::View, private LayoutCon
   void BuildControls();
   void ShowNotice(const std::vector<UnreadableFile>& unreadable_files,
                   const std::vector<std::filesystem::path>& unwritable_folders);
-  void ShowOpenFailure(const std::string& address);
+  void ShowOpenFailure(const std::string& what, const Error& error);
   // A load's fill kept the password from the page at `address`, which is of no site of the list.
   void ShowPasswordWithheld(const std::string& address);
   void ShowSiteRefused(std::string_view label, std::string_view address);

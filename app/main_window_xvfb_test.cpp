@@ -164,8 +164,8 @@ TEST_F(MainWindowXvfbTest, NewWindowGoesToTheDefaultBrowser) {
       "a.href = 'https://directory.example/new'; a.target = '_blank';"
       "document.body.appendChild(a); a.click(); return 'done';",
       {}, [&](std::optional<std::string>) { clicked = true; });
-  ASSERT_TRUE(pelterra::test_support::RunUntil([&] { return !shell_.opened.empty(); }));
-  EXPECT_TRUE(clicked);
+  // The script's answer and the new window come in either order.
+  ASSERT_TRUE(pelterra::test_support::RunUntil([&] { return !shell_.opened.empty() && clicked; }));
   EXPECT_EQ(shell_.opened, std::vector<std::string>{"https://directory.example/new"});
   EXPECT_EQ(form_->web_browser().CurrentAddress(), server_.origin() + "/submit.html");
   EXPECT_EQ(form_->site_list().Count(), 11);
@@ -312,13 +312,16 @@ TEST_F(MainWindowXvfbTest, AFailedOpenIsToldInTheNoticeBar) {
   EXPECT_EQ(form_->NoticeText(), "");
   auto* box = dynamic_cast<Gtk::Box*>(form_->get_child());
   auto* menu_bar = dynamic_cast<Gtk::MenuBar*>(box->get_children().front());
+  // The desktop's own reason comes with the notice.
   const std::string failure_of_home_page = "The desktop could not open " +
                                            std::string(kHomePageUrl) +
-                                           ". Check that a default web browser is set up.";
+                                           " (no program for it in this test). Check that a "
+                                           "default web browser is set up.";
 
   FindMenuItem(*menu_bar, "help-online")->activate();
   EXPECT_EQ(form_->NoticeText(), "The desktop could not open " + std::string(kOnlineHelpUrl) +
-                                     ". Check that a default web browser is set up.");
+                                     " (no program for it in this test). Check that a default "
+                                     "web browser is set up.");
   FindMenuItem(*menu_bar, "help-home-page")->activate();
   EXPECT_EQ(form_->NoticeText(), failure_of_home_page);
 

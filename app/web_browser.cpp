@@ -124,18 +124,26 @@ std::optional<std::string> PlainReason(const GError* error) {
   return "The page could not be loaded.";
 }
 
-// The program's page that stands in for one that could not be loaded.
+// The program's page that stands in for one that could not be loaded. Without the page among the
+// program's resources, the reason still shows, as plain text.
 std::string ErrorPage(const std::string& address, const std::string& reason,
                       const std::string& engine_message) {
+  constexpr char kPath[] = "/org/pelterra/app/pages/load_error.html";
+  GError* error = nullptr;
   std::unique_ptr<GBytes, decltype(&g_bytes_unref)> bytes(
-      g_resource_lookup_data(pelterra_app_get_resource(), "/org/pelterra/app/pages/load_error.html",
-                             G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr),
+      g_resource_lookup_data(pelterra_app_get_resource(), kPath, G_RESOURCE_LOOKUP_FLAGS_NONE,
+                             &error),
       &g_bytes_unref);
+  const std::map<std::string, std::string> values = {
+      {"address", address}, {"reason", reason}, {"engine_message", engine_message}};
+  if (!bytes) {
+    g_warning("The page for a load that failed is missing: %s", error->message);
+    g_error_free(error);
+    return FillPageTemplate("<p>{{address}}</p><p>{{reason}}</p><p>{{engine_message}}</p>", values);
+  }
   gsize size = 0;
   const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
-  return FillPageTemplate(
-      std::string_view(data, size),
-      {{"address", address}, {"reason", reason}, {"engine_message", engine_message}});
+  return FillPageTemplate(std::string_view(data, size), values);
 }
 
 // The browser's folder under `base`, made if it is missing. It holds logins, the sites visited
@@ -323,7 +331,7 @@ struct WebBrowserSignals {
     const char* uri = webkit_uri_request_get_uri(request);
     if (!IsWebAddress(uri) || !browser->impl_->window_allowed) return nullptr;
     browser->impl_->window_allowed = false;
-    browser->shell_.Open(uri);
+    browser->shell_.Open(uri).IgnoreError();  // the shell tells its failures
     return nullptr;
   }
 

@@ -1,9 +1,14 @@
 // The one way a core function reports failure: it returns a Result<T> (a value, or the Error that
 // kept it from one) or a Status (success, or an Error). Both must be looked at: ignoring one is a
 // compile-time warning, since a failure that nobody reads is a failure reported as success.
+//
+// The contract of both: value() (and *, ->) only when ok(), error() only when !ok(). Asking for
+// the other is a fault of the program, which stops it at once with a message, in every build,
+// rather than go on with a value that is not there.
 #pragma once
 
-#include <cassert>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
@@ -11,20 +16,29 @@
 
 namespace pelterra {
 
-// What kind of failure, for callers that answer some kinds differently.
+// What kind of failure, for callers that answer some kinds differently. The kinds are generic; a
+// subsystem names the ones it gives in its own words (items/store_errors.h).
 enum class ErrorKind {
-  kIo,             // a file or folder could not be read or written; the message says why
-  kInvalidName,    // a name cannot name a file in its folder
-  kInvalidData,    // the data cannot be stored as it is (text that is not UTF-8, say)
-  kNoSecretStore,  // the secret store cannot be reached
-  kStoreLocked,    // the secret store is there but stayed locked (its unlock prompt was dismissed)
-  kUndecryptable,  // a protected value that no key in the secret store opens
+  kIo,           // a file or folder could not be read or written; the message says why
+  kInvalidName,  // a name cannot name a file in its folder
+  kInvalidData,  // the data cannot be stored as it is (text that is not UTF-8, say)
+  kUnavailable,  // a service that the operation needs cannot be reached, or did not answer
+  kRefused,      // the service is there but refused (it stayed locked, its prompt was dismissed)
+  kUnreadable,   // stored data that cannot be turned back (no key opens it)
 };
 
 struct Error {
   ErrorKind kind;
   std::string message;  // for the user, in plain words; may be empty
 };
+
+namespace internal {
+// Stops the program when a Result or Status is asked for what it does not hold.
+[[noreturn]] inline void ContractBroken(const char* what) {
+  std::fprintf(stderr, "pelterra: %s\n", what);
+  std::abort();
+}
+}  // namespace internal
 
 template <typename T>
 class [[nodiscard]] Result {
@@ -36,17 +50,21 @@ class [[nodiscard]] Result {
   explicit operator bool() const { return ok(); }
 
   // The value; only when ok().
-  T& value() & { return std::get<0>(state_); }
-  const T& value() const& { return std::get<0>(state_); }
-  T&& value() && { return std::get<0>(std::move(state_)); }
+  T& value() & { return *Value(); }
+  const T& value() const& { return *Value(); }
+  T&& value() && { return std::move(*Value()); }
   T& operator*() & { return value(); }
   const T& operator*() const& { return value(); }
   T&& operator*() && { return std::move(*this).value(); }
-  T* operator->() { return &value(); }
-  const T* operator->() const { return &value(); }
+  T* operator->() { return Value(); }
+  const T* operator->() const { return Value(); }
 
   // The error; only when !ok().
-  const Error& error() const { return std::get<1>(state_); }
+  const Error& error() const {
+    const Error* error = std::get_if<1>(&state_);
+    if (error == nullptr) internal::ContractBroken("error() of a Result that holds a value");
+    return *error;
+  }
 
   // A result equals a value when it holds that value.
   friend bool operator==(const Result& result, const T& value) {
@@ -54,6 +72,13 @@ class [[nodiscard]] Result {
   }
 
  private:
+  T* Value() {
+    T* value = std::get_if<0>(&state_);
+    if (value == nullptr) internal::ContractBroken("value() of a Result that holds an error");
+    return value;
+  }
+  const T* Value() const { return const_cast<Result*>(this)->Value(); }
+
   std::variant<T, Error> state_;
 };
 
@@ -67,9 +92,13 @@ class [[nodiscard]] Status {
 
   // The error; only when !ok().
   const Error& error() const {
-    assert(error_);
+    if (!error_) internal::ContractBroken("error() of a Status that holds success");
     return *error_;
   }
+
+  // Looks at the status and drops it, for a caller whose failures are told elsewhere (a shell
+  // that reports what it could not open, say).
+  void IgnoreError() const {}
 
  private:
   std::optional<Error> error_;

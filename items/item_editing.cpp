@@ -157,7 +157,7 @@ void ItemEditing::WriteAndClose(const std::string& title, const std::string& sto
   }
 
   // The new file is in place; only now does the old one go.
-  SavedItem saved{old_title, title};
+  SavedItem saved{old_title, title, {}};
   if (old_title && *old_title != title) {
     if (const Status removed = RemoveItemFile(folder, *old_title); !removed) {
       saved.old_file_kept = removed.error().message;

@@ -1,4 +1,5 @@
 #include "items/item_file.h"
+#include "items/store_errors.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -394,7 +395,7 @@ TEST(ItemFileTest, PasswordIsNeverWrittenInTheClear) {
   store.reachable = false;
   const Status refused = WriteItemNow(folder.path(), "Shop", item, store);
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().kind, ErrorKind::kNoSecretStore);
+  EXPECT_EQ(refused.error().kind, kNoSecretStore);
   EXPECT_EQ(folder.Read("Shop.txt"), old_file);
 
   store.reachable = true;
@@ -414,7 +415,7 @@ TEST(ItemFileTest, UnopenedPasswordIsReportedAndCanBeKeptOnRewrite) {
   store.reachable = false;
   ItemRead read = *ReadItemNow(folder.path(), "Shop", store);
   ASSERT_TRUE(read.password_error);
-  EXPECT_EQ(read.password_error->kind, ErrorKind::kNoSecretStore);
+  EXPECT_EQ(read.password_error->kind, kNoSecretStore);
   EXPECT_FALSE(read.fields[Field::Password].has_value());
   ASSERT_TRUE(read.unopened_password.has_value());
 
@@ -430,7 +431,7 @@ TEST(ItemFileTest, UnopenedPasswordIsReportedAndCanBeKeptOnRewrite) {
   MemorySecretStore other_user;
   read = *ReadItemNow(folder.path(), "Shop", other_user);
   ASSERT_TRUE(read.password_error);
-  EXPECT_EQ(read.password_error->kind, ErrorKind::kUndecryptable);
+  EXPECT_EQ(read.password_error->kind, kUndecryptable);
   EXPECT_FALSE(read.fields[Field::Password].has_value());
   EXPECT_EQ(read.fields[Field::Phone], "555");
 }

@@ -1,4 +1,5 @@
 #include "items/libsecret_store.h"
+#include "items/store_errors.h"
 
 #include <libsecret/secret.h>
 
@@ -157,8 +158,8 @@ gboolean OnNoAnswer(gpointer data) {
     g_cancellable_cancel(operation.cancellable.get());
     const long seconds = static_cast<long>(
         std::chrono::duration_cast<std::chrono::seconds>(operation.answer_time).count());
-    operation.fail({ErrorKind::kNoSecretStore, "the secret store did not answer within " +
-                                                   std::to_string(seconds) + " seconds"});
+    operation.fail({kNoSecretStore, "the secret store did not answer within " +
+                                        std::to_string(seconds) + " seconds"});
   }
   return G_SOURCE_REMOVE;
 }
@@ -175,10 +176,10 @@ void Operation::StartTimer() {
 // failure drops the service, so that the next call opens it afresh (it may have restarted).
 Error StoreError(Operation& operation, const GError* error) {
   if (error && g_error_matches(error, SECRET_ERROR, SECRET_ERROR_IS_LOCKED)) {
-    return {ErrorKind::kStoreLocked, error->message};
+    return {kStoreLocked, error->message};
   }
   if (auto state = operation.state.lock()) state->service.reset();
-  return {ErrorKind::kNoSecretStore, error ? error->message : "the secret store refused"};
+  return {kNoSecretStore, error ? error->message : "the secret store refused"};
 }
 
 void OnServiceOpened(GObject*, GAsyncResult* result, gpointer data) {
@@ -258,7 +259,7 @@ void OnSearched(GObject* source, GAsyncResult* result, gpointer data) {
     if (id && text) keys.push_back({id, text});
   }
   if (stayed_locked) {
-    return operation.done(Error{ErrorKind::kStoreLocked, "the keyring stayed locked"});
+    return operation.done(Error{kStoreLocked, "the keyring stayed locked"});
   }
   std::sort(keys.begin(), keys.end(),
             [](const StoredKey& a, const StoredKey& b) { return a.id < b.id; });

@@ -1,6 +1,7 @@
 // Against the user's real Secret Service: the test command runs these inside a private D-Bus
 // session with its own unlocked gnome-keyring.
 #include "items/libsecret_store.h"
+#include "items/store_errors.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>
@@ -91,7 +92,7 @@ TEST(LibsecretStoreKeyringTest, PlainPasswordReadsAsItselfAndForeignOneAsAbsent)
 
   const ItemRead other = *ReadItemNow(folder.path(), "foreign", store, RunMainLoop);
   ASSERT_TRUE(other.password_error);
-  EXPECT_EQ(other.password_error->kind, ErrorKind::kUndecryptable);
+  EXPECT_EQ(other.password_error->kind, kUndecryptable);
   EXPECT_FALSE(other.fields[Field::Password].has_value());
   EXPECT_EQ(other.fields[Field::Title], "v");
 }
@@ -128,7 +129,7 @@ TEST(LibsecretStoreKeyringTest, WithoutSecretServiceNothingIsWrittenInTheClear) 
   folder.Write("Shop.txt", "old item");
   const std::string password = UniqueText("never-in-clear");
   EXPECT_EQ(RunProbe(folder.path().string(), password, /*without_bus=*/true),
-            1 + static_cast<int>(ErrorKind::kNoSecretStore));
+            1 + static_cast<int>(kNoSecretStore));
   EXPECT_EQ(folder.Read("Shop.txt"), "old item");
   for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
     EXPECT_EQ(entry.path().filename(), "Shop.txt");

@@ -1,4 +1,5 @@
 #include "items/password_vault.h"
+#include "items/store_errors.h"
 
 #include <sodium.h>
 
@@ -79,7 +80,7 @@ void EncryptionKey(SecretStore& store, const Cancellation& cancellation, KeyDone
       store.LoadKeys(cancellation, [done](Result<std::vector<StoredKey>> keys) {
         if (!keys) return done(keys.error());
         if (auto usable = FirstUsableKey(*keys)) return done(std::move(*usable));
-        done(Error{ErrorKind::kNoSecretStore, "the secret store holds no usable key"});
+        done(Error{kNoSecretStore, "the secret store holds no usable key"});
       });
     });
   });
@@ -93,7 +94,7 @@ void ProtectPassword(std::string plain, SecretStore& store, const Cancellation& 
                      TextDone done) {
   if (plain.empty()) return done(std::string());
   if (!SodiumReady()) {
-    return done(Error{ErrorKind::kNoSecretStore, "the encryption library could not start"});
+    return done(Error{kNoSecretStore, "the encryption library could not start"});
   }
   EncryptionKey(
       store, cancellation,
@@ -114,7 +115,7 @@ void ProtectPassword(std::string plain, SecretStore& store, const Cancellation& 
 void UnprotectPassword(std::string stored, SecretStore& store, const Cancellation& cancellation,
                        TextDone done) {
   if (!IsProtected(stored)) return done(std::move(stored));
-  const Error undecryptable{ErrorKind::kUndecryptable, "no key in the secret store opens it"};
+  const Error undecryptable{kUndecryptable, "no key in the secret store opens it"};
   if (!SodiumReady()) return done(undecryptable);
   auto sealed = FromBase64(std::string_view(stored).substr(kProtectedMark.size()));
   if (!sealed || sealed->size() < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) {

@@ -1,4 +1,5 @@
 #include "items/password_vault.h"
+#include "items/store_errors.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ TEST(PasswordVaultTest, ForeignOrDamagedProtectedTextReadsAsNothing) {
   for (const std::string& text : {foreign, tampered, mark, mark + "!!!", mark + "AAAA"}) {
     const Result<std::string> result = UnprotectNow(text, mine);
     ASSERT_FALSE(result) << text;
-    EXPECT_EQ(result.error().kind, ErrorKind::kUndecryptable) << text;
+    EXPECT_EQ(result.error().kind, kUndecryptable) << text;
   }
 }
 
@@ -66,11 +67,11 @@ TEST(PasswordVaultTest, UnreachableStoreRefusesToProtectAndToOpen) {
   store.reachable = false;
   const Result<std::string> refused = ProtectNow("secret", store);
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().kind, ErrorKind::kNoSecretStore);
+  EXPECT_EQ(refused.error().kind, kNoSecretStore);
   EXPECT_FALSE(refused.error().message.empty());
   const Result<std::string> unopened = UnprotectNow(text, store);
   ASSERT_FALSE(unopened);
-  EXPECT_EQ(unopened.error().kind, ErrorKind::kNoSecretStore);
+  EXPECT_EQ(unopened.error().kind, kNoSecretStore);
 }
 
 TEST(PasswordVaultTest, ProgramsThatMadeKeysTogetherSettleOnOne) {

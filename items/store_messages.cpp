@@ -1,16 +1,17 @@
 #include "items/store_messages.h"
+#include "items/store_errors.h"
 
 namespace pelterra::items {
 
 std::string PasswordProblemText(const Error& error, const std::string& name, bool for_editing) {
   std::string text = "The password stored in the item \"" + name + "\" ";
   switch (error.kind) {
-    case ErrorKind::kUndecryptable:
+    case kUndecryptable:
       text +=
           "cannot be decrypted: it was saved by another user, or its key is no longer in your "
           "keyring.";
       break;
-    case ErrorKind::kStoreLocked:
+    case kStoreLocked:
       text += "cannot be read because your keyring stayed locked.";
       break;
     default:
@@ -24,7 +25,7 @@ std::string PasswordProblemText(const Error& error, const std::string& name, boo
 }
 
 StoreQuestion SaveWithoutStoreQuestion(const Error& error) {
-  const bool locked = error.kind == ErrorKind::kStoreLocked;
+  const bool locked = error.kind == kStoreLocked;
   return {locked ? "The password cannot be saved: your keyring stayed locked."
                  : "The password cannot be saved: no secret store (such as GNOME Keyring) can be "
                    "reached.",

@@ -8,9 +8,7 @@ set -eu
 cd "$(dirname "$0")/.."
 build=${1:-build}
 scripts/install-deps.sh test
-[ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" --target pelterra-engine-bench pelterra-fill-bench pelterra-hostile-bench \
-  pelterra-list-bench
+scripts/build.sh "$build"
 "$build/bench/pelterra-engine-bench"
 # Xvfb has no GPU: WebKit draws without hardware acceleration, as in the test session.
 WEBKIT_DISABLE_COMPOSITING_MODE=1 dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1200x24" \

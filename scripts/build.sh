@@ -1,6 +1,9 @@
 #!/bin/sh
-# Configures and builds Pelterra into build/ (the program folder is build/Pelterra).
+# Configures and builds Pelterra, and everything the tests and benchmarks need, into a build
+# folder (build/ unless another is named); the program folder is its Pelterra/.
+# Usage: scripts/build.sh [build folder]
 set -eu
 cd "$(dirname "$0")/.."
-[ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build
+build=${1:-build}
+[ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$build"

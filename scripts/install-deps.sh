@@ -3,12 +3,14 @@
 # them is missing. Usage: scripts/install-deps.sh [run|package|test|screenshots]
 set -eu
 
+# The build makes the tests and benchmarks too, and registers the end-to-end tests with python3.
 run_packages="cmake ninja-build g++ pkg-config libgtkmm-3.0-dev libwebkit2gtk-4.1-dev
-  libsecret-1-dev libsodium-dev libsoup-3.0-dev libgtest-dev libgmock-dev gnome-keyring fonts-liberation"
+  libsecret-1-dev libsodium-dev libsoup-3.0-dev libgtest-dev libgmock-dev libbenchmark-dev python3
+  gnome-keyring fonts-liberation"
 # cpack -G DEB: dpkg-shlibdeps computes the dependencies, file finds the programs.
 package_packages="$run_packages dpkg-dev file"
 # The package test checks it with lintian, appstreamcli and desktop-file-validate.
-test_packages="$package_packages libbenchmark-dev clang libclang-rt-dev xvfb xauth dbus dbus-x11
+test_packages="$package_packages clang libclang-rt-dev xvfb xauth dbus dbus-x11
   at-spi2-core libatk-adaptor python3 python3-gi python3-pyatspi gir1.2-atspi-2.0 xdotool
   desktop-file-utils lintian appstream"
 screenshots_packages="$test_packages imagemagick"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "items/secret_store.h"
+#include "items/store_errors.h"
 
 namespace pelterra::test_support {
 
@@ -45,7 +46,7 @@ class MemorySecretStore final : public items::SecretStore {
   }
   std::size_t waiting() const { return waiting_.size(); }
 
-  static Error Unreachable() { return {ErrorKind::kNoSecretStore, "no secret store in this test"}; }
+  static Error Unreachable() { return {items::kNoSecretStore, "no secret store in this test"}; }
 
   bool reachable = true;
   bool answer_later = false;

@@ -11,17 +11,23 @@ namespace pelterra::test_support {
 
 class RecordingShell : public app::Shell {
  public:
-  bool Open(const std::string& address) override {
+  Status Open(const std::string& address) override {
     opened.push_back(address);
-    return !fails;
+    return Answer();
   }
-  bool ShowInFolder(const std::string& path) override {
+  Status ShowInFolder(const std::string& path) override {
     shown_in_folder.push_back(path);
-    return !fails;
+    return Answer();
   }
   std::vector<std::string> opened;
   std::vector<std::string> shown_in_folder;
   bool fails = false;
+
+ private:
+  Status Answer() const {
+    if (fails) return Error{ErrorKind::kUnavailable, "no program for it in this test"};
+    return {};
+  }
 };
 
 }  // namespace pelterra::test_support
