@@ -23,6 +23,11 @@ case "${1:-test}" in
 esac
 
 missing=""
+# The test command checks the page scripts with ESLint, which npm brings; a Node.js that is there
+# already, from any source, will do.
+case "${1:-test}" in
+  test|screenshots) command -v npm >/dev/null || missing="nodejs npm" ;;
+esac
 for package in $wanted; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
     missing="$missing $package"
