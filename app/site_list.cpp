@@ -38,6 +38,14 @@ void SiteList::UserSelected(int position) {
   if (selection_handler_) selection_handler_();
 }
 
+std::vector<int> SiteList::LongestEntries() const {
+  std::vector<int> positions;
+  for (const std::size_t position : entries_.Longest()) {
+    positions.push_back(static_cast<int>(position));
+  }
+  return positions;
+}
+
 std::string_view SiteList::SelectedText() const {
   return selected_ ? Text(*selected_) : std::string_view();
 }

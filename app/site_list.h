@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "text/shared_lines.h"
 #include "text/text_list.h"
@@ -43,6 +44,9 @@ class SiteList {
   // Entry `position`, 0 <= position < Count(); valid until the list next changes.
   std::string_view Text(int position) const { return entries_[static_cast<std::size_t>(position)]; }
   std::optional<int> Selected() const { return selected_; }
+  // Positions of the longest entries, for the width of the list's content; costs nothing per
+  // entry of the added links (text::TextList::Longest).
+  std::vector<int> LongestEntries() const;
   // The selected entry's text, or the empty text when none is selected.
   std::string_view SelectedText() const;
 

@@ -34,7 +34,7 @@ void SharedLines::Hold(std::string text, std::size_t lines_start) {
       lines_.size() + 1 + static_cast<std::size_t>(std::count(held.begin(), held.end(), '\r'));
   if (needed > lines_.capacity()) lines_.reserve(std::max(needed, 2 * lines_.capacity()));
   ForEachLine(std::string_view(held).substr(lines_start),
-              [this](std::string_view line) { lines_.push_back(line); });
+              [this](std::string_view line) { AddLine(line); });
   const bool cr_before_last =
       held.size() >= 2 ? held[held.size() - 2] == '\r' : ending_ == Ending::kCr;
   if (held.back() == '\r') {
@@ -43,6 +43,22 @@ void SharedLines::Hold(std::string text, std::size_t lines_start) {
     ending_ = Ending::kCrLf;
   } else {
     ending_ = Ending::kNone;
+  }
+}
+
+void SharedLines::AddLine(std::string_view line) {
+  const std::size_t number = lines_.size();
+  lines_.push_back(line);
+  const auto longer = [this](std::size_t a, std::size_t b) {
+    return lines_[a].size() > lines_[b].size();
+  };
+  if (longest_.size() < kLongestKept) {
+    longest_.push_back(number);
+    std::push_heap(longest_.begin(), longest_.end(), longer);
+  } else if (line.size() > lines_[longest_.front()].size()) {
+    std::pop_heap(longest_.begin(), longest_.end(), longer);
+    longest_.back() = number;
+    std::push_heap(longest_.begin(), longest_.end(), longer);
   }
 }
 

@@ -27,7 +27,14 @@ class SharedLines {
   // grown, changes nothing and returns false.
   bool AddLinesAfter(std::string_view text);
 
+  // The longest lines in bytes, at most kLongestKept of them, as their numbers in no particular
+  // order: kept up to date as lines are added, so that asking costs nothing per line.
+  static constexpr std::size_t kLongestKept = 16;
+  const std::vector<std::size_t>& Longest() const { return longest_; }
+
  private:
+  void AddLine(std::string_view line);
+
   // How the bytes held so far end: with no line end (or no bytes), a lone CR, or CR LF.
   enum class Ending { kNone, kCr, kCrLf };
 
@@ -38,6 +45,7 @@ class SharedLines {
   // Each text is kept whole and never changed, so that the lines can point into it.
   std::vector<std::unique_ptr<const std::string>> texts_;
   std::vector<std::string_view> lines_;
+  std::vector<std::size_t> longest_;  // a heap whose top is the shortest of the longest
   std::size_t text_size_ = 0;
   Ending ending_ = Ending::kNone;
 };

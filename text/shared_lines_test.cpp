@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "text/lines.h"
-#include "text/text_list.h"
 
 namespace pelterra::text {
 namespace {
@@ -50,26 +51,22 @@ TEST(SharedLinesTest, HeldLinesKeepTheirTextAcrossManyAdditions) {
   EXPECT_EQ(first, "first");
 }
 
-TEST(TextListTest, OwnTextsAndSharedRunsInOrder) {
-  auto shared = std::make_shared<SharedLines>("x\r\ny\r\n");
-  TextList list;
-  list.Append("a");
-  list.AppendLines(shared, 2);
-  list.Append("b");
-  list.Append("c");
-  list.AppendLines(shared, 1);
-  list.AppendLines(shared, 0);
-  ASSERT_TRUE(shared->AddLinesAfter("x\r\ny\r\nz\r\n"));  // a run keeps the count it was given
-  list.AppendLines(shared, 3);
-
-  std::vector<std::string> texts;
-  for (std::size_t i = 0; i < list.size(); ++i) texts.emplace_back(list[i]);
-  EXPECT_EQ(texts, (std::vector<std::string>{"a", "x", "y", "b", "c", "x", "x", "y", "z"}));
-  EXPECT_EQ(list.runs().size(), 5u);
-
-  list.Clear();
-  EXPECT_TRUE(list.empty());
-  EXPECT_TRUE(list.runs().empty());
+// The longest lines are known as the lines arrive, whatever is added later.
+TEST(SharedLinesTest, TheLongestLinesAreKeptAsTheyArrive) {
+  std::string text;
+  for (int i = 0; i < 100; ++i) text += std::string(static_cast<std::size_t>(i % 37), 'x') + "\r\n";
+  SharedLines lines(text);
+  const auto lengths = [&lines] {
+    std::vector<std::size_t> found;
+    for (const std::size_t line : lines.Longest()) found.push_back(lines[line].size());
+    std::sort(found.rbegin(), found.rend());
+    return found;
+  };
+  EXPECT_EQ(lengths(), (std::vector<std::size_t>{36, 36, 35, 35, 34, 34, 33, 33, 32, 32, 31, 31, 30,
+                                                 30, 29, 29}));
+  ASSERT_TRUE(lines.AddLinesAfter(text + std::string(50, 'y') + "\r\n"));
+  EXPECT_EQ(lengths().front(), 50u);
+  EXPECT_EQ(lines.Longest().size(), SharedLines::kLongestKept);
 }
 
 }  // namespace

@@ -28,6 +28,22 @@ void TextList::AppendLines(std::shared_ptr<const SharedLines> lines, std::size_t
   size_ += count;
 }
 
+std::vector<std::size_t> TextList::Longest() const {
+  std::vector<std::size_t> positions;
+  for (const Run& run : runs_) {
+    if (!run.lines) {
+      for (std::size_t i = 0; i < run.count; ++i) positions.push_back(run.start + i);
+      continue;
+    }
+    for (const std::size_t line : run.lines->Longest()) {
+      if (line >= run.first && line < run.first + run.count) {
+        positions.push_back(run.start + (line - run.first));
+      }
+    }
+  }
+  return positions;
+}
+
 void TextList::Clear() {
   own_.clear();
   runs_.clear();

@@ -26,6 +26,11 @@ class TextList {
   void AppendLines(std::shared_ptr<const SharedLines> lines, std::size_t count);
   void Clear();
 
+  // Positions of the list's longest texts in bytes, by the longest that each run's store keeps
+  // (SharedLines::Longest) and the list's own texts: the longest in all but odd cases. Costs
+  // nothing per text of a store.
+  std::vector<std::size_t> Longest() const;
+
   // A stretch of the list: its texts at positions start to start + count - 1 are the lines
   // first to first + count - 1 of `lines`, or the list's own texts when `lines` is null.
   struct Run {
