@@ -68,7 +68,7 @@ TEST_F(AboutBoxXvfbTest, EnterAndEscapeCloseItAsOkDoes) {
   for (guint key : {GDK_KEY_Return, GDK_KEY_KP_Enter, GDK_KEY_Escape}) {
     response_.reset();
     auto about = Open();
-    pelterra::test_support::PressKey(*about, key);
+    pelterra::test_support::SendKeyPress(*about, key);
     EXPECT_EQ(response_, Gtk::RESPONSE_OK) << gdk_keyval_name(key);
   }
   response_.reset();

@@ -9,19 +9,16 @@
 #include "tests/support/browser_test_support.h"
 #include "tests/support/gtk_test_support.h"
 #include "tests/support/http_server.h"
-#include "tests/support/memory_secret_store.h"
+#include "tests/support/main_window_harness.h"
 #include "tests/support/page_script.h"
-#include "tests/support/program_files.h"
 #include "tests/support/real_input.h"
-#include "tests/support/recording_shell.h"
-#include "tests/support/temp_folder.h"
 
 namespace pelterra::app {
 namespace {
 
 using pelterra::test_support::ClickWithPointer;
 using pelterra::test_support::HttpResponse;
-using pelterra::test_support::PressKey;
+using pelterra::test_support::PressRealKeys;
 using pelterra::test_support::RunUntil;
 
 // A blank page area for the pointer: clicks on it follow no link.
@@ -34,16 +31,10 @@ std::string PageTitled(const std::string& title, const std::string& body) {
   return head + body + "</body></html>";
 }
 
-class BrowserKeysXvfbTest : public ::testing::Test {
+class BrowserKeysXvfbTest : public ::testing::Test, protected test_support::MainWindowHarness {
  protected:
   BrowserKeysXvfbTest() : server_([this](const std::string& target) { return Answer(target); }) {
-    pelterra::test_support::InitBrowserTests();
-    pelterra::test_support::CopyProgramFiles(PELTERRA_PROGRAM_DIR, folder_.path());
-    form_ = std::make_unique<MainWindow>(state_, shell_, secret_store_,
-                                         Places{folder_.path(), folder_.path(), true});
-    form_->web_browser().signal_document_complete().connect([this] { ++completed_; });
-    form_->StartUp();
-    form_->show();
+    StartUp();
     EXPECT_TRUE(WaitForPage(HelpPage()));
   }
 
@@ -71,32 +62,15 @@ class BrowserKeysXvfbTest : public ::testing::Test {
     return {200, "text/html", PageTitled(target, "<form><input name='site_name' value=''></form>")};
   }
 
-  std::string HelpPage() const {
-    return "file://" + (folder_.path() / "pelterrahelp.html").string();
-  }
-
-  WebBrowser& browser() { return form_->web_browser(); }
   Gtk::Widget& page() { return browser().view(); }
-
-  bool WaitForPage(const std::string& address) {
-    return RunUntil([&] { return browser().CurrentAddress() == address && completed_ > 0; });
-  }
-
-  bool Load(const std::string& address) {
-    completed_ = 0;
-    browser().Navigate(address);
-    return WaitForPage(address);
-  }
 
   // Presses `keys` in the page, as the user does, and waits for the page at `address`.
   bool KeysLoad(const std::string& keys, const std::string& address) {
-    completed_ = 0;
-    return PressKey(keys) && WaitForPage(address);
+    completed = 0;
+    return PressRealKeys(keys) && WaitForPage(address);
   }
 
-  std::optional<std::string> Run(const std::string& script) {
-    return test_support::RunPageScript(browser(), script);
-  }
+  std::optional<std::string> Run(const std::string& script) { return RunInPage(script); }
 
   std::optional<std::string> FieldValue() {
     return Run("return document.querySelector('input').value;");
@@ -108,27 +82,21 @@ class BrowserKeysXvfbTest : public ::testing::Test {
   }
 
   std::atomic<bool> release_slow_page_{false};
-  pelterra::test_support::TempFolder folder_;
   pelterra::test_support::HttpServer server_;
-  SharedState state_;
-  test_support::RecordingShell shell_;
-  test_support::MemorySecretStore secret_store_;
-  std::unique_ptr<MainWindow> form_;
-  int completed_ = 0;
 };
 
 TEST_F(BrowserKeysXvfbTest, KeysGoBackAndForwardAndReloadAndEachPageReachedIsFilled) {
   const std::string first = server_.origin() + "/first", second = server_.origin() + "/second";
-  state_.active_item[items::Field::Title] = "Shop A";
+  state.active_item[items::Field::Title] = "Shop A";
   ASSERT_TRUE(Load(first));
   ASSERT_TRUE(Load(second));
   ASSERT_TRUE(ClickWithPointer(page()));  // the keyboard's focus goes to the page
 
   // Pages reached by the keys are filled from the item active then, as any loaded page is.
-  state_.active_item[items::Field::Title] = "Shop B";
+  state.active_item[items::Field::Title] = "Shop B";
   ASSERT_TRUE(KeysLoad("alt+Left", first));
   EXPECT_TRUE(RunUntil([&] { return FieldValue() == "Shop B"; })) << FieldValue().value_or("?");
-  state_.active_item[items::Field::Title] = "Shop C";
+  state.active_item[items::Field::Title] = "Shop C";
   ASSERT_TRUE(KeysLoad("alt+Right", second));
   EXPECT_TRUE(RunUntil([&] { return FieldValue() == "Shop C"; })) << FieldValue().value_or("?");
 
@@ -137,17 +105,17 @@ TEST_F(BrowserKeysXvfbTest, KeysGoBackAndForwardAndReloadAndEachPageReachedIsFil
   EXPECT_EQ(Requests("/second"), before + 1);
   ASSERT_TRUE(KeysLoad("ctrl+r", second));
   EXPECT_EQ(Requests("/second"), before + 2);
-  EXPECT_TRUE(shell_.opened.empty());
+  EXPECT_TRUE(shell.opened.empty());
 }
 
 TEST_F(BrowserKeysXvfbTest, TheMouseBackAndForwardButtonsGoBackAndForward) {
   const std::string first = server_.origin() + "/first", second = server_.origin() + "/second";
   ASSERT_TRUE(Load(first));
   ASSERT_TRUE(Load(second));
-  completed_ = 0;
+  completed = 0;
   ASSERT_TRUE(ClickWithPointer(page(), 8));
   ASSERT_TRUE(WaitForPage(first));
-  completed_ = 0;
+  completed = 0;
   ASSERT_TRUE(ClickWithPointer(page(), 9));
   ASSERT_TRUE(WaitForPage(second));
 }
@@ -162,18 +130,18 @@ TEST_F(BrowserKeysXvfbTest, EscapeStopsALoadAndOtherwiseGoesToThePage) {
   const std::string escape = server_.origin() + "/escape";
   ASSERT_TRUE(Load(escape));
   ASSERT_TRUE(ClickWithPointer(page()));
-  ASSERT_TRUE(PressKey("Escape"));
+  ASSERT_TRUE(PressRealKeys("Escape"));
   EXPECT_TRUE(RunUntil([&] { return Run("return document.title;") == "page saw Escape"; }));
 
   // A page that does not answer: Escape ends its load, with no page of error.
-  completed_ = 0;
+  completed = 0;
   int ended = 0;
-  form_->web_browser().signal_progress_change().connect([&](int progress, int) {
+  window().web_browser().signal_progress_change().connect([&](int progress, int) {
     if (progress == -1) ++ended;
   });
   browser().Navigate(server_.origin() + "/slow");
   ASSERT_TRUE(RunUntil([&] { return Requests("/slow") == 1; }));
-  ASSERT_TRUE(PressKey("Escape"));
+  ASSERT_TRUE(PressRealKeys("Escape"));
   EXPECT_TRUE(RunUntil([&] { return ended > 0; }));
   EXPECT_EQ(browser().CurrentAddress(), escape);
   release_slow_page_ = true;
@@ -187,9 +155,9 @@ TEST_F(BrowserKeysXvfbTest, OneClickHandsOverOneNewWindowHoweverManyThePageOpens
     // The page's loop has ended once the title changes; each window it asked for has been
     // answered by then.
     ASSERT_TRUE(RunUntil([&] { return Run("return document.title;") == "opened"; }));
-    EXPECT_EQ(shell_.opened.size(), click);
+    EXPECT_EQ(shell.opened.size(), click);
   }
-  EXPECT_EQ(shell_.opened,
+  EXPECT_EQ(shell.opened,
             (std::vector<std::string>{server_.origin() + "/popup0", server_.origin() + "/popup0"}));
 }
 

@@ -200,7 +200,7 @@ TEST_F(DownloadsXvfbTest, AStoppedLoadOrADownloadLeavesWhatTheUserTyped) {
     return std::find(targets.begin(), targets.end(), "/slow-page") != targets.end();
   }));
   harness_.browser().view().grab_focus();
-  test_support::PressKey(harness_.window(), GDK_KEY_Escape);
+  test_support::SendKeyPress(harness_.window(), GDK_KEY_Escape);
   release_slow_page_ = true;
   test_support::RunFor(std::chrono::milliseconds(300));
   EXPECT_EQ(harness_.browser().CurrentAddress(), server_.origin() + "/form");

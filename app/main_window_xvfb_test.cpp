@@ -14,13 +14,10 @@
 #include "app/settings.h"
 #include "items/items_dialog.h"
 #include "sites/add_links_dialog.h"
-#include "tests/support/browser_test_support.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/gtk_test_support.h"
 #include "tests/support/http_server.h"
-#include "tests/support/memory_secret_store.h"
-#include "tests/support/program_files.h"
-#include "tests/support/recording_shell.h"
+#include "tests/support/main_window_harness.h"
 #include "tests/support/temp_folder.h"
 
 namespace pelterra::app {
@@ -29,7 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 using pelterra::test_support::HttpResponse;
 
-class MainWindowXvfbTest : public ::testing::Test {
+// The main window on a fresh program folder whose one added link is a form of the test's server.
+class MainWindowXvfbTest : public ::testing::Test, protected test_support::MainWindowHarness {
  protected:
   MainWindowXvfbTest()
       : server_([](const std::string& target) {
@@ -38,114 +36,62 @@ class MainWindowXvfbTest : public ::testing::Test {
                                   "<form><input name='site_name'><input name='email'></form>"
                                   "</body></html>"};
         }) {
-    pelterra::test_support::InitBrowserTests();
-    pelterra::test_support::CopyProgramFiles(PELTERRA_PROGRAM_DIR, folder_.path());
-    folder_.Write("addedlinks.txt", server_.origin() + "/submit.html\r\n");
+    WriteFile("addedlinks.txt", server_.origin() + "/submit.html\r\n");
   }
 
-  ~MainWindowXvfbTest() override {
-    if (form_) form_->web_browser().UseHttpProxy("");  // the next test's pages go direct
-  }
-
-  void StartUp() { StartUp(Places{folder_.path(), folder_.path(), true}); }
-
-  void StartUp(const Places& places) {
-    form_ = std::make_unique<MainWindow>(state_, shell_, secret_store_, places);
-    form_->web_browser().signal_document_complete().connect([this] { ++documents_completed_; });
-    form_->StartUp();
-    form_->show();
-  }
-
-  SiteRows& List() {
-    auto* list =
-        dynamic_cast<SiteRows*>(pelterra::test_support::FindByAccessibleName(*form_, "Sites"));
-    EXPECT_NE(list, nullptr);
-    return *list;
-  }
-
-  // Clicks a list entry as a user does; the entry must be in sight.
-  void ClickInList(int position, guint modifiers = 0) {
-    SiteRows& list = List();
-    ASSERT_TRUE(pelterra::test_support::RunUntil([&] { return list.get_mapped(); }));
-    const Gdk::Rectangle area = list.RowArea(position);
-    ASSERT_GE(area.get_y(), 0);
-    ASSERT_LE(area.get_y() + area.get_height(), list.get_allocated_height());
-    pelterra::test_support::SendClickAt(list, 10, area.get_y() + area.get_height() / 2.0,
-                                        modifiers);
-  }
-
-  // The text of the notice bar under the menus, or nothing while it is hidden.
-  std::optional<std::string> NoticeText() {
-    const std::string text = form_->NoticeText();
-    if (text.empty()) return std::nullopt;
-    return text;
-  }
-
-  bool WaitForPage(const std::string& address) {
-    return pelterra::test_support::RunUntil([&] {
-      return form_->web_browser().CurrentAddress() == address && documents_completed_ > 0;
-    });
-  }
-
-  pelterra::test_support::TempFolder folder_;
   pelterra::test_support::HttpServer server_;
-  SharedState state_;
-  test_support::RecordingShell shell_;
-  test_support::MemorySecretStore secret_store_;
-  std::unique_ptr<MainWindow> form_;
-  int documents_completed_ = 0;
 };
 
 TEST_F(MainWindowXvfbTest, HelpPageStaysShownAfterStartUp) {
   StartUp();
-  const std::string help_page = "file://" + (folder_.path() / "pelterrahelp.html").string();
+  const std::string help_page = "file://" + (program_folder() / "pelterrahelp.html").string();
   ASSERT_TRUE(WaitForPage(help_page));
   pelterra::test_support::RunFor(std::chrono::milliseconds(1500));
-  EXPECT_EQ(form_->web_browser().CurrentAddress(), help_page);
-  EXPECT_EQ(form_->site_list().Selected(), 0);
+  EXPECT_EQ(window().web_browser().CurrentAddress(), help_page);
+  EXPECT_EQ(window().site_list().Selected(), 0);
   EXPECT_TRUE(server_.targets().empty());
 }
 
 TEST_F(MainWindowXvfbTest, SelectingAnAddedLinkLoadsItsPage) {
   StartUp();
-  ASSERT_EQ(form_->site_list().Count(), 11);
-  documents_completed_ = 0;
+  ASSERT_EQ(window().site_list().Count(), 11);
+  completed = 0;
   ClickInList(10);
-  EXPECT_EQ(state_.current_index, 10);
+  EXPECT_EQ(state.current_index, 10);
   EXPECT_TRUE(WaitForPage(server_.origin() + "/submit.html"));
   EXPECT_EQ(server_.targets(), std::vector<std::string>{"/submit.html"});
 
   // The user cannot unselect the entry: a Ctrl+click leaves it selected and opens nothing.
   ClickInList(10, GDK_CONTROL_MASK);
-  EXPECT_EQ(List().Selected(), 10);
-  EXPECT_EQ(form_->site_list().Selected(), 10);
+  EXPECT_EQ(Rows().Selected(), 10);
+  EXPECT_EQ(window().site_list().Selected(), 10);
   pelterra::test_support::RunFor(std::chrono::milliseconds(200));
   EXPECT_EQ(server_.targets(), std::vector<std::string>{"/submit.html"});
 }
 
 TEST_F(MainWindowXvfbTest, DirectoryEntryOpensItsDirectoryAddress) {
   StartUp();
-  form_->web_browser().UseHttpProxy(server_.origin());
-  documents_completed_ = 0;
+  window().web_browser().UseHttpProxy(server_.origin());
+  completed = 0;
   ClickInList(2);  // "refer-it"
   EXPECT_TRUE(WaitForPage("http://www.refer-it.com/"));
   EXPECT_EQ(server_.targets(), std::vector<std::string>{"http://www.refer-it.com/"});
 
-  documents_completed_ = 0;
-  form_->handlers().OnNextClicked();  // "Next" opens the following site
+  completed = 0;
+  window().handlers().OnNextClicked();  // "Next" opens the following site
   EXPECT_TRUE(WaitForPage("http://www.affiliatescout.com/"));
 }
 
 TEST_F(MainWindowXvfbTest, PagesThatLoadAreFilledFromTheActiveItem) {
-  state_.active_item[items::Field::Title] = "Best Shop";
-  state_.active_item[items::Field::ContactEmail] = "owner@shop.example";
+  state.active_item[items::Field::Title] = "Best Shop";
+  state.active_item[items::Field::ContactEmail] = "owner@shop.example";
   StartUp();
-  documents_completed_ = 0;
+  completed = 0;
   ClickInList(10);
   ASSERT_TRUE(WaitForPage(server_.origin() + "/submit.html"));
   std::optional<std::string> values;
   ASSERT_TRUE(pelterra::test_support::RunUntil([&] {
-    form_->web_browser().CallScript(
+    window().web_browser().CallScript(
         "return [...document.querySelectorAll('input')].map(e => e.value).join('|');", {},
         [&](std::optional<std::string> result) { values = result; });
     pelterra::test_support::RunFor(std::chrono::milliseconds(100));
@@ -155,21 +101,21 @@ TEST_F(MainWindowXvfbTest, PagesThatLoadAreFilledFromTheActiveItem) {
 
 TEST_F(MainWindowXvfbTest, NewWindowGoesToTheDefaultBrowser) {
   StartUp();
-  documents_completed_ = 0;
+  completed = 0;
   ClickInList(10);
   ASSERT_TRUE(WaitForPage(server_.origin() + "/submit.html"));
   bool clicked = false;
-  form_->web_browser().CallScript(
+  window().web_browser().CallScript(
       "const a = document.createElement('a');"
       "a.href = 'https://directory.example/new'; a.target = '_blank';"
       "document.body.appendChild(a); a.click(); return 'done';",
       {}, [&](std::optional<std::string>) { clicked = true; });
   // The script's answer and the new window come in either order.
-  ASSERT_TRUE(pelterra::test_support::RunUntil([&] { return !shell_.opened.empty() && clicked; }));
-  EXPECT_EQ(shell_.opened, std::vector<std::string>{"https://directory.example/new"});
-  EXPECT_EQ(form_->web_browser().CurrentAddress(), server_.origin() + "/submit.html");
-  EXPECT_EQ(form_->site_list().Count(), 11);
-  EXPECT_EQ(form_->site_list().Selected(), 10);
+  ASSERT_TRUE(pelterra::test_support::RunUntil([&] { return !shell.opened.empty() && clicked; }));
+  EXPECT_EQ(shell.opened, std::vector<std::string>{"https://directory.example/new"});
+  EXPECT_EQ(window().web_browser().CurrentAddress(), server_.origin() + "/submit.html");
+  EXPECT_EQ(window().site_list().Count(), 11);
+  EXPECT_EQ(window().site_list().Selected(), 10);
 }
 
 // A long list: the End key reaches the last entry, which opens its own page, "Next" stops
@@ -179,34 +125,34 @@ TEST_F(MainWindowXvfbTest, AHundredThousandAddedLinksAreAllReachable) {
   const auto page = [this](int link) { return server_.origin() + "/site/" + std::to_string(link); };
   std::string links;
   for (int i = 0; i < kLinks; ++i) links += page(i) + "\r\n";
-  folder_.Write("addedlinks.txt", links);
+  WriteFile("addedlinks.txt", links);
   StartUp();
-  ASSERT_EQ(form_->site_list().Count(), 10 + kLinks);
+  ASSERT_EQ(window().site_list().Count(), 10 + kLinks);
   const int last = 10 + kLinks - 1;
 
-  SiteRows& list = List();
+  SiteRows& list = Rows();
   list.grab_focus();
-  documents_completed_ = 0;
-  pelterra::test_support::PressKey(*form_, GDK_KEY_End);
-  EXPECT_EQ(form_->site_list().Selected(), last);
-  EXPECT_EQ(state_.current_index, last);
+  completed = 0;
+  pelterra::test_support::SendKeyPress(window(), GDK_KEY_End);
+  EXPECT_EQ(window().site_list().Selected(), last);
+  EXPECT_EQ(state.current_index, last);
   ASSERT_TRUE(WaitForPage(page(kLinks - 1)));
   ClickInList(last);  // in sight after End
-  EXPECT_EQ(form_->site_list().Selected(), last);
+  EXPECT_EQ(window().site_list().Selected(), last);
 
   const std::size_t requests = server_.targets().size();
   auto* next =
-      dynamic_cast<Gtk::Button*>(pelterra::test_support::FindByAccessibleName(*form_, "Next"));
+      dynamic_cast<Gtk::Button*>(pelterra::test_support::FindByAccessibleName(window(), "Next"));
   ASSERT_NE(next, nullptr);
   next->clicked();
-  EXPECT_EQ(form_->site_list().Selected(), last);
-  EXPECT_EQ(state_.current_index, last);
+  EXPECT_EQ(window().site_list().Selected(), last);
+  EXPECT_EQ(state.current_index, last);
   pelterra::test_support::RunFor(std::chrono::milliseconds(300));
   EXPECT_EQ(server_.targets().size(), requests);
 
-  documents_completed_ = 0;
-  pelterra::test_support::PressKey(*form_, GDK_KEY_Up);
-  EXPECT_EQ(form_->site_list().Selected(), last - 1);
+  completed = 0;
+  pelterra::test_support::SendKeyPress(window(), GDK_KEY_Up);
+  EXPECT_EQ(window().site_list().Selected(), last - 1);
   EXPECT_TRUE(WaitForPage(page(kLinks - 2)));
 
   AtkObject* table = list.get_accessible()->gobj();
@@ -217,9 +163,9 @@ TEST_F(MainWindowXvfbTest, AHundredThousandAddedLinksAreAllReachable) {
   EXPECT_EQ(atk_object_get_role(cell), ATK_ROLE_TABLE_CELL);
   EXPECT_STREQ(atk_object_get_name(cell), page(kLinks - 1).c_str());
   g_object_unref(cell);
-  documents_completed_ = 0;
+  completed = 0;
   EXPECT_TRUE(atk_table_add_row_selection(ATK_TABLE(table), 10));
-  EXPECT_EQ(form_->site_list().Selected(), 10);
+  EXPECT_EQ(window().site_list().Selected(), 10);
   EXPECT_TRUE(WaitForPage(page(0)));
   AtkObject* selected = atk_selection_ref_selection(ATK_SELECTION(table), 0);
   ASSERT_NE(selected, nullptr);
@@ -258,7 +204,7 @@ Gtk::MenuItem* FindMenuItem(Gtk::Widget& root, const std::string& name) {
 
 TEST_F(MainWindowXvfbTest, MenusHoldTheirItemsInOrderAndDoTheirCommands) {
   StartUp();
-  auto* box = dynamic_cast<Gtk::Box*>(form_->get_child());
+  auto* box = dynamic_cast<Gtk::Box*>(window().get_child());
   ASSERT_NE(box, nullptr);
   auto* menu_bar = dynamic_cast<Gtk::MenuBar*>(box->get_children().front());
   ASSERT_NE(menu_bar, nullptr);
@@ -275,7 +221,7 @@ TEST_F(MainWindowXvfbTest, MenusHoldTheirItemsInOrderAndDoTheirCommands) {
 
   FindMenuItem(*menu_bar, "help-online")->activate();
   FindMenuItem(*menu_bar, "help-home-page")->activate();
-  EXPECT_EQ(shell_.opened, (std::vector<std::string>{kOnlineHelpUrl, kHomePageUrl}));
+  EXPECT_EQ(shell.opened, (std::vector<std::string>{kOnlineHelpUrl, kHomePageUrl}));
   EXPECT_EQ(std::string(kOnlineHelpUrl), std::string(kHomePageUrl) + "/pelterrahelp.html");
 
   bool items_shown = false;
@@ -301,16 +247,16 @@ TEST_F(MainWindowXvfbTest, MenusHoldTheirItemsInOrderAndDoTheirCommands) {
   EXPECT_TRUE(about_shown);
 
   FindMenuItem(*menu_bar, "file-exit")->activate();
-  EXPECT_TRUE(pelterra::test_support::RunUntil([&] { return !form_->get_visible(); }));
+  EXPECT_TRUE(pelterra::test_support::RunUntil([&] { return !window().get_visible(); }));
 }
 
 // A desktop that cannot open an address (no default browser, an unknown kind of address):
 // the Help menu's items and the About box's link say so in the notice bar.
 TEST_F(MainWindowXvfbTest, AFailedOpenIsToldInTheNoticeBar) {
-  shell_.fails = true;
+  shell.fails = true;
   StartUp();
-  EXPECT_EQ(form_->NoticeText(), "");
-  auto* box = dynamic_cast<Gtk::Box*>(form_->get_child());
+  EXPECT_EQ(window().NoticeText(), "");
+  auto* box = dynamic_cast<Gtk::Box*>(window().get_child());
   auto* menu_bar = dynamic_cast<Gtk::MenuBar*>(box->get_children().front());
   // The desktop's own reason comes with the notice.
   const std::string failure_of_home_page = "The desktop could not open " +
@@ -319,40 +265,40 @@ TEST_F(MainWindowXvfbTest, AFailedOpenIsToldInTheNoticeBar) {
                                            "default web browser is set up.";
 
   FindMenuItem(*menu_bar, "help-online")->activate();
-  EXPECT_EQ(form_->NoticeText(), "The desktop could not open " + std::string(kOnlineHelpUrl) +
-                                     " (no program for it in this test). Check that a default "
-                                     "web browser is set up.");
+  EXPECT_EQ(window().NoticeText(), "The desktop could not open " + std::string(kOnlineHelpUrl) +
+                                       " (no program for it in this test). Check that a default "
+                                       "web browser is set up.");
   FindMenuItem(*menu_bar, "help-home-page")->activate();
-  EXPECT_EQ(form_->NoticeText(), failure_of_home_page);
+  EXPECT_EQ(window().NoticeText(), failure_of_home_page);
 
   auto* close = dynamic_cast<Gtk::Button*>(
-      pelterra::test_support::FindByAccessibleName(form_->notices(), "Close"));
+      pelterra::test_support::FindByAccessibleName(window().notices(), "Close"));
   ASSERT_NE(close, nullptr);
   close->clicked();  // the notice's close button
-  EXPECT_EQ(form_->NoticeText(), "");
+  EXPECT_EQ(window().NoticeText(), "");
   std::string told_while_open;
   {
     pelterra::test_support::DialogDriver driver;
     driver.Then<AboutBox>([&](AboutBox& about) {
       about.OnLinkClicked();
-      told_while_open = form_->NoticeText();
+      told_while_open = window().NoticeText();
       about.ok_button().clicked();
     });
     FindMenuItem(*menu_bar, "help-about")->activate();
   }
   EXPECT_EQ(told_while_open, failure_of_home_page);
-  EXPECT_EQ(shell_.opened, (std::vector<std::string>{kOnlineHelpUrl, kHomePageUrl, kHomePageUrl}));
+  EXPECT_EQ(shell.opened, (std::vector<std::string>{kOnlineHelpUrl, kHomePageUrl, kHomePageUrl}));
 }
 
 TEST_F(MainWindowXvfbTest, AddLinksAppendsRebuildsTheListAndNextGoesOnFromBefore) {
   StartUp();
-  documents_completed_ = 0;
+  completed = 0;
   ClickInList(10);
   ASSERT_TRUE(WaitForPage(server_.origin() + "/submit.html"));
-  auto* add_links =
-      dynamic_cast<Gtk::Button*>(pelterra::test_support::FindByAccessibleName(*form_, "Add Links"));
+  auto* add_links = dynamic_cast<Gtk::Button*>(
+      pelterra::test_support::FindByAccessibleName(window(), "Add Links"));
   ASSERT_NE(add_links, nullptr);
-  const std::int32_t table_before = state_.site_urls.SiteCount();
+  const std::int32_t table_before = state.site_urls.SiteCount();
 
   {
     pelterra::test_support::DialogDriver driver;
@@ -362,27 +308,27 @@ TEST_F(MainWindowXvfbTest, AddLinksAppendsRebuildsTheListAndNextGoesOnFromBefore
     });
     add_links->clicked();  // the driver answers the dialog and the list is rebuilt
   }
-  EXPECT_EQ(folder_.Read("addedlinks.txt"),
+  EXPECT_EQ(ReadFile("addedlinks.txt"),
             server_.origin() + "/submit.html\r\n" + server_.origin() + "/second.html\r\n");
-  ASSERT_EQ(form_->site_list().Count(), 12);
-  EXPECT_FALSE(form_->site_list().Selected().has_value());
-  EXPECT_EQ(state_.current_index, 10);
-  EXPECT_EQ(state_.site_urls.SiteCount(), table_before + 2);  // every link appended once more
-  EXPECT_EQ(form_->web_browser().CurrentAddress(), server_.origin() + "/submit.html");
+  ASSERT_EQ(window().site_list().Count(), 12);
+  EXPECT_FALSE(window().site_list().Selected().has_value());
+  EXPECT_EQ(state.current_index, 10);
+  EXPECT_EQ(state.site_urls.SiteCount(), table_before + 2);  // every link appended once more
+  EXPECT_EQ(window().web_browser().CurrentAddress(), server_.origin() + "/submit.html");
 
   // Moving the focus into the list selects nothing by itself.
-  auto* list = pelterra::test_support::FindByAccessibleName(*form_, "Sites");
+  auto* list = pelterra::test_support::FindByAccessibleName(window(), "Sites");
   list->grab_focus();
   pelterra::test_support::RunFor(std::chrono::milliseconds(50));
-  EXPECT_FALSE(form_->site_list().Selected().has_value());
-  EXPECT_EQ(state_.current_index, 10);
+  EXPECT_FALSE(window().site_list().Selected().has_value());
+  EXPECT_EQ(state.current_index, 10);
 
-  documents_completed_ = 0;
+  completed = 0;
   auto* next =
-      dynamic_cast<Gtk::Button*>(pelterra::test_support::FindByAccessibleName(*form_, "Next"));
+      dynamic_cast<Gtk::Button*>(pelterra::test_support::FindByAccessibleName(window(), "Next"));
   ASSERT_NE(next, nullptr);
   next->clicked();
-  EXPECT_EQ(form_->site_list().Selected(), 11);
+  EXPECT_EQ(window().site_list().Selected(), 11);
   EXPECT_TRUE(WaitForPage(server_.origin() + "/second.html"));
 
   // Cancel writes nothing, yet the list is rebuilt and the links appended to the table again.
@@ -392,19 +338,19 @@ TEST_F(MainWindowXvfbTest, AddLinksAppendsRebuildsTheListAndNextGoesOnFromBefore
         [](sites::AddLinksDialog& dialog) { dialog.cancel_button().clicked(); });
     add_links->clicked();
   }
-  EXPECT_EQ(form_->site_list().Count(), 12);
-  EXPECT_FALSE(form_->site_list().Selected().has_value());
-  EXPECT_EQ(state_.site_urls.SiteCount(), table_before + 4);
+  EXPECT_EQ(window().site_list().Count(), 12);
+  EXPECT_FALSE(window().site_list().Selected().has_value());
+  EXPECT_EQ(state.site_urls.SiteCount(), table_before + 4);
 }
 
 // Links typed into a links file from an older system, which is Windows-1252 text: what that
 // encoding cannot hold joins it in its ASCII form, and is listed and opened as the same address.
 TEST_F(MainWindowXvfbTest, LinksThatAnOlderFileCannotHoldAreListedAndOpenedWhole) {
-  folder_.Write("addedlinks.txt", "http://caf\xE9.example/\r\n");
+  WriteFile("addedlinks.txt", "http://caf\xE9.example/\r\n");
   StartUp();
-  form_->web_browser().UseHttpProxy(server_.origin());
-  auto* add_links =
-      dynamic_cast<Gtk::Button*>(pelterra::test_support::FindByAccessibleName(*form_, "Add Links"));
+  window().web_browser().UseHttpProxy(server_.origin());
+  auto* add_links = dynamic_cast<Gtk::Button*>(
+      pelterra::test_support::FindByAccessibleName(window(), "Add Links"));
   ASSERT_NE(add_links, nullptr);
   {
     pelterra::test_support::DialogDriver driver;
@@ -415,16 +361,16 @@ TEST_F(MainWindowXvfbTest, LinksThatAnOlderFileCannotHoldAreListedAndOpenedWhole
     });
     add_links->clicked();
   }
-  ASSERT_EQ(form_->site_list().Count(), 13);
-  EXPECT_EQ(form_->site_list().Text(10), "http://caf\xC3\xA9.example/");
-  EXPECT_EQ(form_->site_list().Text(11), "http://xn--r8jz45g.jp/add");
-  EXPECT_EQ(form_->site_list().Text(12), "http://shop.example/%F0%9F%98%80/add");
+  ASSERT_EQ(window().site_list().Count(), 13);
+  EXPECT_EQ(window().site_list().Text(10), "http://caf\xC3\xA9.example/");
+  EXPECT_EQ(window().site_list().Text(11), "http://xn--r8jz45g.jp/add");
+  EXPECT_EQ(window().site_list().Text(12), "http://shop.example/%F0%9F%98%80/add");
 
-  documents_completed_ = 0;
+  completed = 0;
   ClickInList(11);
   EXPECT_TRUE(WaitForPage("http://xn--r8jz45g.jp/add"));
-  documents_completed_ = 0;
-  form_->handlers().OnNextClicked();
+  completed = 0;
+  window().handlers().OnNextClicked();
   EXPECT_TRUE(WaitForPage("http://shop.example/%F0%9F%98%80/add"));
   EXPECT_EQ(server_.targets(), (std::vector<std::string>{"http://xn--r8jz45g.jp/add",
                                                          "http://shop.example/%F0%9F%98%80/add"}));
@@ -433,11 +379,11 @@ TEST_F(MainWindowXvfbTest, LinksThatAnOlderFileCannotHoldAreListedAndOpenedWhole
 // The real widgets land where the layout pass puts them, for the designed size and a wider one.
 TEST_F(MainWindowXvfbTest, ControlsLandWhereTheLayoutPassPutsThem) {
   StartUp();
-  auto* browser = pelterra::test_support::FindByAccessibleName(*form_, "Web page");
-  auto* list = pelterra::test_support::FindByAccessibleName(*form_, "Sites");
-  auto* progress = pelterra::test_support::FindByAccessibleName(*form_, "Page loading progress");
-  auto* next = pelterra::test_support::FindByAccessibleName(*form_, "Next");
-  auto* add_links = pelterra::test_support::FindByAccessibleName(*form_, "Add Links");
+  auto* browser = pelterra::test_support::FindByAccessibleName(window(), "Web page");
+  auto* list = pelterra::test_support::FindByAccessibleName(window(), "Sites");
+  auto* progress = pelterra::test_support::FindByAccessibleName(window(), "Page loading progress");
+  auto* next = pelterra::test_support::FindByAccessibleName(window(), "Next");
+  auto* add_links = pelterra::test_support::FindByAccessibleName(window(), "Add Links");
   ASSERT_TRUE(browser && list && progress && next && add_links);
   Gtk::Widget* layout = browser->get_parent()->get_parent();   // the page, its area, the layout
   Gtk::Widget* list_frame = list->get_parent()->get_parent();  // the rows, their bars, the frame
@@ -455,9 +401,9 @@ TEST_F(MainWindowXvfbTest, ControlsLandWhereTheLayoutPassPutsThem) {
 
   for (const int width : {802, 1002}) {
     SCOPED_TRACE(width);
-    form_->unmaximize();
-    const int menu_height = form_->get_allocated_height() - layout->get_allocated_height();
-    form_->resize(width, 542 + menu_height);
+    window().unmaximize();
+    const int menu_height = window().get_allocated_height() - layout->get_allocated_height();
+    window().resize(width, 542 + menu_height);
     ASSERT_TRUE(pelterra::test_support::RunUntil([&] {
       return layout->get_allocated_width() == width && layout->get_allocated_height() == 542 &&
              at(browser)[2] == std::lround((width * 15.0f - 3415) / 15.0f);
@@ -479,13 +425,13 @@ TEST_F(MainWindowXvfbTest, ControlsLandWhereTheLayoutPassPutsThem) {
 TEST_F(MainWindowXvfbTest, InstalledProgramKeepsAddedLinksInTheDataFolder) {
   pelterra::test_support::TempFolder user_data;
   const fs::path data_folder = user_data.path() / "pelterra";
-  StartUp(Places{folder_.path(), data_folder, false});
-  EXPECT_EQ(NoticeText(), std::nullopt);
-  EXPECT_EQ(form_->site_list().Count(), 10) << "the program folder's links are not the user's";
-  ASSERT_TRUE(WaitForPage("file://" + (folder_.path() / "pelterrahelp.html").string()));
+  StartUp(Places{program_folder(), data_folder, false});
+  EXPECT_EQ(Notice(), std::nullopt);
+  EXPECT_EQ(window().site_list().Count(), 10) << "the program folder's links are not the user's";
+  ASSERT_TRUE(WaitForPage("file://" + (program_folder() / "pelterrahelp.html").string()));
 
-  auto* add_links =
-      dynamic_cast<Gtk::Button*>(pelterra::test_support::FindByAccessibleName(*form_, "Add Links"));
+  auto* add_links = dynamic_cast<Gtk::Button*>(
+      pelterra::test_support::FindByAccessibleName(window(), "Add Links"));
   ASSERT_NE(add_links, nullptr);
   {
     pelterra::test_support::DialogDriver driver;
@@ -496,30 +442,29 @@ TEST_F(MainWindowXvfbTest, InstalledProgramKeepsAddedLinksInTheDataFolder) {
     add_links->clicked();
   }
   EXPECT_EQ(user_data.Read("pelterra/addedlinks.txt"), "http://mine.example/\r\n");
-  EXPECT_EQ(folder_.Read("addedlinks.txt"), server_.origin() + "/submit.html\r\n");
-  ASSERT_EQ(form_->site_list().Count(), 11);
-  EXPECT_EQ(form_->site_list().Text(10), "http://mine.example/");
-  EXPECT_EQ(NoticeText(), std::nullopt);
+  EXPECT_EQ(ReadFile("addedlinks.txt"), server_.origin() + "/submit.html\r\n");
+  ASSERT_EQ(window().site_list().Count(), 11);
+  EXPECT_EQ(window().site_list().Text(10), "http://mine.example/");
+  EXPECT_EQ(Notice(), std::nullopt);
 }
 
 // A named pipe in the added links' place would keep start-up waiting for a writer: the window
 // opens, lists what it can and says why the links are missing.
 TEST_F(MainWindowXvfbTest, ANamedPipeForTheAddedLinksIsToldAndStartUpGoesOn) {
-  fs::remove(folder_.path() / "addedlinks.txt");
-  ASSERT_EQ(mkfifo((folder_.path() / "addedlinks.txt").c_str(), 0600), 0);
+  fs::remove(program_folder() / "addedlinks.txt");
+  ASSERT_EQ(mkfifo((program_folder() / "addedlinks.txt").c_str(), 0600), 0);
   StartUp();
-  EXPECT_EQ(form_->site_list().Count(), 10);
-  EXPECT_EQ(NoticeText(),
-            "Pelterra could not read " + (folder_.path() / "addedlinks.txt").string() +
-                " (it is not a regular file). The site list shows what could be read.");
-  EXPECT_TRUE(WaitForPage("file://" + (folder_.path() / "pelterrahelp.html").string()));
+  EXPECT_EQ(window().site_list().Count(), 10);
+  EXPECT_EQ(Notice(), "Pelterra could not read " + (program_folder() / "addedlinks.txt").string() +
+                          " (it is not a regular file). The site list shows what could be read.");
+  EXPECT_TRUE(WaitForPage("file://" + (program_folder() / "pelterrahelp.html").string()));
 }
 
 TEST_F(MainWindowXvfbTest, DataFolderThatCannotBeWrittenIsToldAtStartUp) {
   pelterra::test_support::TempFolder user_data;
   user_data.Write("pelterra", "a file where the data folder belongs");
-  StartUp(Places{folder_.path(), user_data.path() / "pelterra", false});
-  const auto notice = NoticeText();
+  StartUp(Places{program_folder(), user_data.path() / "pelterra", false});
+  const auto notice = Notice();
   ASSERT_TRUE(notice.has_value());
   EXPECT_NE(notice->find((user_data.path() / "pelterra").string()), std::string::npos) << *notice;
   EXPECT_NE(notice->find("cannot be saved"), std::string::npos) << *notice;

@@ -14,15 +14,11 @@
 #include <thread>
 #include <vector>
 
-#include <gtkmm/offscreenwindow.h>
-
 #include "app/web_browser.h"
 #include "autofill/json_text.h"
-#include "tests/support/browser_test_support.h"
+#include "tests/support/browser_page_harness.h"
 #include "tests/support/gtk_test_support.h"
 #include "tests/support/http_server.h"
-#include "tests/support/page_script.h"
-#include "tests/support/recording_shell.h"
 
 namespace pelterra::autofill {
 namespace {
@@ -65,39 +61,17 @@ constexpr char kReadFields[] = R"(
   return JSON.stringify(out);
 )";
 
-class PageFillXvfbTest : public ::testing::Test {
+class PageFillXvfbTest : public ::testing::Test, protected test_support::BrowserPageHarness {
  protected:
-  static void SetUpTestSuite() { test_support::InitBrowserTests(); }
-
-  PageFillXvfbTest() {
-    window_.set_default_size(1024, 768);
-    window_.add(browser_.widget());
-    window_.show_all();
-    browser_.signal_document_complete().connect([this] { ++document_completes_; });
-  }
-
-  void AddPage(const std::string& path, std::string body,
-               std::string content_type = "text/html; charset=utf-8",
-               std::chrono::milliseconds delay = {}) {
-    std::lock_guard lock(mutex_);
-    pages_[path] = {HttpResponse{200, std::move(content_type), std::move(body)}, delay};
-  }
-
-  std::string Url(const std::string& path) const { return server_.origin() + path; }
-
   // Loads `url` and fills the page, as the main window does, when the load has finished.
   PageFillReport LoadAndFill(const std::string& url, const InfoItem& item = PartnerProgram()) {
     std::optional<PageFillReport> report;
-    sigc::connection complete = browser_.signal_document_complete().connect(
+    sigc::connection complete = browser().signal_document_complete().connect(
         [&] { FillPage(Channel(), item, [&](const PageFillReport& r) { report = r; }); });
-    browser_.Navigate(url);
+    browser().Navigate(url);
     EXPECT_TRUE(RunUntil([&] { return report.has_value(); })) << url;
     complete.disconnect();
     return report.value_or(PageFillReport{});
-  }
-
-  std::optional<std::string> Evaluate(const std::string& function_body) {
-    return test_support::RunPageScript(browser_, function_body);
   }
 
   std::map<std::string, std::string> Fields() {
@@ -112,34 +86,9 @@ class PageFillXvfbTest : public ::testing::Test {
 
   PageChannel Channel() {
     return [this](const char* name, GVariant* parameters, std::function<void(GVariant*)> done) {
-      browser_.SendToPage(name, parameters, std::move(done));
+      browser().SendToPage(name, parameters, std::move(done));
     };
   }
-
-  int document_completes_ = 0;  // DocumentComplete events since the test began
-  test_support::RecordingShell shell_;
-  app::WebBrowser browser_{shell_};
-  Gtk::OffscreenWindow window_;
-
- private:
-  struct Served {
-    HttpResponse response;
-    std::chrono::milliseconds delay;
-  };
-  HttpResponse Serve(const std::string& target) {
-    const std::string path = target.substr(0, target.find('?'));
-    Served served{HttpResponse{404, "text/plain", "not found"}, {}};
-    {
-      std::lock_guard lock(mutex_);
-      if (auto found = pages_.find(path); found != pages_.end()) served = found->second;
-    }
-    std::this_thread::sleep_for(served.delay);
-    return served.response;
-  }
-
-  std::mutex mutex_;
-  std::map<std::string, Served> pages_;
-  HttpServer server_{[this](const std::string& target) { return Serve(target); }};
 };
 
 TEST_F(PageFillXvfbTest, ARealisticSubmissionFormIsFilledFromTheSlots) {
@@ -167,10 +116,10 @@ TEST_F(PageFillXvfbTest, ARealisticSubmissionFormIsFilledFromTheSlots) {
 </form></body></html>)");
   // Wired exactly as the main window wires it.
   const InfoItem item = PartnerProgram();
-  const auto filler = ConnectPageFill(browser_, item);
-  browser_.Navigate(Url("/submit.html"));
+  const auto filler = ConnectPageFill(browser(), item);
+  browser().Navigate(Url("/submit.html"));
 
-  ASSERT_TRUE(RunUntil([&] { return document_completes_ > 0; }));
+  ASSERT_TRUE(RunUntil([&] { return document_completes > 0; }));
   std::map<std::string, std::string> fields;
   ASSERT_TRUE(RunUntil([&] {
     fields = Fields();
@@ -206,7 +155,7 @@ TEST_F(PageFillXvfbTest, ARealisticSubmissionFormIsFilledFromTheSlots) {
       {"", "Submit"},
   };
   EXPECT_EQ(fields, expected);
-  EXPECT_EQ(browser_.CurrentAddress(), Url("/submit.html"));
+  EXPECT_EQ(browser().CurrentAddress(), Url("/submit.html"));
 }
 
 TEST_F(PageFillXvfbTest, InputsOfEveryTypeAreWrittenWithoutTouchingTheirState) {
@@ -436,7 +385,7 @@ TEST_F(PageFillXvfbTest, AFrameThatFinishesLateDoesNotFillThePageAgain) {
   ASSERT_TRUE(RunUntil([&] { return Evaluate("return document.body.dataset.frame") == "loaded"; }));
   test_support::RunFor(std::chrono::milliseconds(300));
 
-  EXPECT_EQ(document_completes_, 1);
+  EXPECT_EQ(document_completes, 1);
   EXPECT_EQ(Fields().at("email"), "typed by the user");
 }
 

@@ -9,15 +9,11 @@
 #include <string>
 
 #include "app/main_window.h"
-#include "tests/support/browser_test_support.h"
 #include "tests/support/gtk_test_support.h"
 #include "tests/support/http_server.h"
-#include "tests/support/memory_secret_store.h"
+#include "tests/support/main_window_harness.h"
 #include "tests/support/page_script.h"
-#include "tests/support/program_files.h"
 #include "tests/support/real_input.h"
-#include "tests/support/recording_shell.h"
-#include "tests/support/temp_folder.h"
 
 namespace pelterra::app {
 namespace {
@@ -30,14 +26,12 @@ constexpr char kFormFields[] =
     "<form><input name='site_name'><input name='password'><input name='confirm_password'>"
     "<input name='passkey'></form>";
 
-class PasswordSitesXvfbTest : public ::testing::Test {
+class PasswordSitesXvfbTest : public ::testing::Test, protected test_support::MainWindowHarness {
  protected:
   PasswordSitesXvfbTest() : server_([this](const std::string& target) { return Answer(target); }) {
-    test_support::InitBrowserTests();
-    test_support::CopyProgramFiles(PELTERRA_PROGRAM_DIR, folder_.path());
-    state_.active_item[Field::Title] = "Sunny Garden";
-    state_.active_item[Field::Password] = "Pa55-garden!";
-    state_.active_item[Field::Keywords] = "garden, seeds";
+    state.active_item[Field::Title] = "Sunny Garden";
+    state.active_item[Field::Password] = "Pa55-garden!";
+    state.active_item[Field::Keywords] = "garden, seeds";
   }
 
   // The listed site is 127.0.0.1; localhost is the same server under another site's name.
@@ -68,20 +62,7 @@ class PasswordSitesXvfbTest : public ::testing::Test {
     return {200, "text/html", head + kFormFields + "</body></html>"};
   }
 
-  void StartUp(const std::string& added_links) {
-    folder_.Write("addedlinks.txt", added_links);
-    form_ = std::make_unique<MainWindow>(state_, shell_, secret_store_,
-                                         Places{folder_.path(), folder_.path(), true});
-    form_->web_browser().signal_document_complete().connect([this] { ++completed_; });
-    form_->StartUp();
-    form_->show();
-  }
-
-  WebBrowser& browser() { return form_->web_browser(); }
-
-  std::optional<std::string> Run(const std::string& script) {
-    return test_support::RunPageScript(browser(), script);
-  }
+  std::optional<std::string> Run(const std::string& script) { return RunInPage(script); }
 
   // The values of the form's fields, in order, joined by "|".
   std::string Values() {
@@ -93,13 +74,12 @@ class PasswordSitesXvfbTest : public ::testing::Test {
   bool WaitForFill(const std::string& address) {
     return RunUntil([&] {
       return Run("return location.href;") == address &&
-             Values().starts_with(state_.active_item[Field::Title]);
+             Values().starts_with(state.active_item[Field::Title]);
     });
   }
 
-  void Open(int position) { form_->site_list().UserSelected(position); }
+  void Open(int position) { window().site_list().UserSelected(position); }
 
-  test_support::TempFolder folder_;
   test_support::HttpServer server_;
   test_support::HttpServer advert_server_{[this](const std::string& target) {
     if (target == "/clicked-frame") {
@@ -110,11 +90,6 @@ class PasswordSitesXvfbTest : public ::testing::Test {
     return HttpResponse{200, "text/html",
                         "<script>top.location = '" + Other("/landing") + "';</script>"};
   }};
-  SharedState state_;
-  test_support::RecordingShell shell_;
-  test_support::MemorySecretStore secret_store_;
-  std::unique_ptr<MainWindow> form_;
-  int completed_ = 0;
 };
 
 constexpr char kWithheld[] = "Sunny Garden|||garden, seeds";
@@ -125,29 +100,29 @@ TEST_F(PasswordSitesXvfbTest, OnlyTheListsSitesGetThePasswordUnlessTheUserAllows
   Open(10);
   ASSERT_TRUE(WaitForFill(Listed("/linking")));
   EXPECT_EQ(Values(), kFilled);
-  EXPECT_EQ(form_->NoticeText(), "");
+  EXPECT_EQ(window().NoticeText(), "");
   EXPECT_TRUE(browser().AddressInSight().starts_with("127.0.0.1")) << browser().AddressInSight();
 
   // A link to another site: every field but the ones that ask for the password.
-  completed_ = 0;
+  completed = 0;
   ASSERT_EQ(Run("document.getElementById('away').click(); return 'clicked';"), "clicked");
   ASSERT_TRUE(WaitForFill(Other("/elsewhere")));
   EXPECT_EQ(Values(), kWithheld);
   EXPECT_TRUE(browser().AddressInSight().starts_with("localhost")) << browser().AddressInSight();
-  ASSERT_TRUE(RunUntil([&] { return !form_->NoticeText().empty(); }));
-  EXPECT_EQ(form_->NoticeText(),
+  ASSERT_TRUE(RunUntil([&] { return !window().NoticeText().empty(); }));
+  EXPECT_EQ(window().NoticeText(),
             "The password was not filled in because localhost is not one of the list's sites.");
 
   // The user allows it: the password, and nothing else, goes into those fields now.
   ASSERT_EQ(Run("document.querySelector('[name=site_name]').value = 'typed'; return 'typed';"),
             "typed");
   auto* fill_password = dynamic_cast<Gtk::Button*>(
-      test_support::FindByAccessibleName(form_->notices(), "Fill Password Here"));
+      test_support::FindByAccessibleName(window().notices(), "Fill Password Here"));
   ASSERT_NE(fill_password, nullptr);
   fill_password->clicked();
   EXPECT_TRUE(RunUntil([&] { return Values() == "typed|Pa55-garden!|Pa55-garden!|garden, seeds"; }))
       << Values();
-  EXPECT_EQ(form_->NoticeText(), "");
+  EXPECT_EQ(window().NoticeText(), "");
 
   // "Fill This Page" is the user's own choice too: the password goes wherever it asks.
   browser().Navigate(Other("/another"));
@@ -212,8 +187,9 @@ TEST_F(PasswordSitesXvfbTest, AScriptLineOfTheListNeverRunsNorHidesTheEntryBelow
   test_support::RunFor(std::chrono::milliseconds(300));
   EXPECT_EQ(Run("return document.title;"), "/first");
   EXPECT_EQ(Values(), kFilled);
-  EXPECT_NE(form_->NoticeText().find("opens nothing"), std::string::npos) << form_->NoticeText();
-  EXPECT_NE(form_->NoticeText().find(script), std::string::npos) << form_->NoticeText();
+  EXPECT_NE(window().NoticeText().find("opens nothing"), std::string::npos)
+      << window().NoticeText();
+  EXPECT_NE(window().NoticeText().find(script), std::string::npos) << window().NoticeText();
 
   // The real entry below it, whose text the script line holds too, opens its own page.
   Open(12);
@@ -221,9 +197,9 @@ TEST_F(PasswordSitesXvfbTest, AScriptLineOfTheListNeverRunsNorHidesTheEntryBelow
   EXPECT_EQ(Run("return document.title;"), "/second");
 
   // "Next" onto a script line alone opens nothing either.
-  form_->handlers().OnNextClicked();
+  window().handlers().OnNextClicked();
   test_support::RunFor(std::chrono::milliseconds(300));
-  EXPECT_EQ(form_->site_list().Selected(), 13);
+  EXPECT_EQ(window().site_list().Selected(), 13);
   EXPECT_EQ(browser().CurrentAddress(), Listed("/second"));
   EXPECT_EQ(Run("return document.title;"), "/second");
   const auto targets = server_.targets();

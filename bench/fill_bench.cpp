@@ -13,16 +13,13 @@
 #include <vector>
 
 #include <glibmm/main.h>
-#include <gtkmm/offscreenwindow.h>
 
 #include "app/web_browser.h"
 #include "autofill/json_text.h"
 #include "autofill/page_fill.h"
 #include "bench/page_mix.h"
-#include "tests/support/browser_test_support.h"
+#include "tests/support/browser_page_harness.h"
 #include "tests/support/gtk_test_support.h"
-#include "tests/support/http_server.h"
-#include "tests/support/recording_shell.h"
 
 GResource* pelterra_bench_get_resource();
 
@@ -52,10 +49,7 @@ double Median(std::vector<double> values) {
 
 class Bench {
  public:
-  Bench() {
-    window_.set_default_size(1024, 768);
-    window_.add(browser_.widget());
-    window_.show_all();
+  explicit Bench(test_support::BrowserPageHarness& page) : browser_(page.browser()) {
     browser_.signal_document_complete().connect([this] { DocumentComplete(); });
   }
 
@@ -124,9 +118,7 @@ class Bench {
   }
 
   Glib::RefPtr<Glib::MainLoop> loop_ = Glib::MainLoop::create();
-  test_support::RecordingShell shell_;
-  app::WebBrowser browser_{shell_};
-  Gtk::OffscreenWindow window_;
+  app::WebBrowser& browser_;
   const items::InfoItem item_ = SampleItem();
   const std::string values_json_ =
       autofill::JsonStringArray(std::vector<std::string>(item_.fields.begin(), item_.fields.end()));
@@ -140,32 +132,26 @@ class Bench {
 };
 
 int Run() {
-  // The program's fill runs in its web process extension.
-  test_support::InitBrowserTests();
+  // The program's browser, whose fill runs in its web process extension.
+  test_support::BrowserPageHarness page;
   const std::vector<std::size_t> sizes = {1'000, 32'768, 100'000};
-  std::map<std::string, std::string> pages;
   for (std::size_t size : sizes)
-    pages["/page-" + std::to_string(size) + ".html"] = PageMixHtml(size);
-  test_support::HttpServer server([&pages](const std::string& target) {
-    const auto found = pages.find(target.substr(0, target.find('?')));
-    if (found == pages.end()) return test_support::HttpResponse{404, "text/plain", "not found"};
-    return test_support::HttpResponse{200, "text/html; charset=utf-8", found->second};
-  });
-  Bench bench;
+    page.AddPage("/page-" + std::to_string(size) + ".html", PageMixHtml(size));
+  Bench bench(page);
   int load = 0;
   for (std::size_t size : sizes) {
-    const std::string page = server.origin() + "/page-" + std::to_string(size) + ".html?load=";
+    const std::string url = page.Url("/page-" + std::to_string(size) + ".html?load=");
     std::vector<double> pelterra;
     std::vector<double> single_pass;
-    bench.TimeOne(page + std::to_string(++load), true);  // warms both paths up
+    bench.TimeOne(url + std::to_string(++load), true);  // warms both paths up
     if (bench.MarkedFields() == 0) {
       std::fprintf(stderr, "no field marked on %zu elements: is the web extension built?\n", size);
     }
-    bench.TimeOne(page + std::to_string(++load), false);
+    bench.TimeOne(url + std::to_string(++load), false);
     for (int round = 0; round < kRoundsPerMethod; ++round) {
       // Alternates which goes first, so neither always follows the other.
       for (bool first : {round % 2 == 0, round % 2 != 0}) {
-        const auto [ms, written] = bench.TimeOne(page + std::to_string(++load), first);
+        const auto [ms, written] = bench.TimeOne(url + std::to_string(++load), first);
         (first ? pelterra : single_pass).push_back(ms);
         if (written == 0) std::fprintf(stderr, "no value written on %zu elements\n", size);
         if (first && bench.elements() != size) {

@@ -26,12 +26,10 @@
 #include "app/main_window.h"
 #include "app/site_list_view.h"
 #include "sites/add_links_dialog.h"
-#include "tests/support/browser_test_support.h"
 #include "tests/support/gtk_test_support.h"
 #include "tests/support/http_server.h"
-#include "tests/support/memory_secret_store.h"
+#include "tests/support/main_window_harness.h"
 #include "tests/support/program_files.h"
-#include "tests/support/recording_shell.h"
 #include "tests/support/temp_folder.h"
 
 namespace pelterra::bench {
@@ -98,14 +96,11 @@ void ClickRowOfRebuiltList(app::SiteRows& rows, int position) {
 
 // One size, in this process: prints "key=value" pairs for the parent to read.
 int RunOneSize(int links, const fs::path& folder) {
-  test_support::InitBrowserTests();
+  test_support::MainWindowHarness harness(folder);
   test_support::HttpServer proxy([](const std::string& target) {
     return test_support::HttpResponse{200, "text/html", "<html><body>" + target + "</body></html>"};
   });
-  app::SharedState state;
-  test_support::RecordingShell shell;
-  test_support::MemorySecretStore store;
-  app::MainWindow form(state, shell, store, app::Places{folder, folder, true});
+  app::MainWindow& form = harness.MakeWindow();
   form.web_browser().UseHttpProxy(proxy.origin());
   const auto requested = [&](const std::string& address) {
     const auto targets = proxy.targets();

@@ -28,9 +28,9 @@ namespace fs = std::filesystem;
 using pelterra::test_support::DialogDriver;
 using pelterra::test_support::FinishEditing;
 using pelterra::test_support::Press;
-using pelterra::test_support::PressKey;
 using pelterra::test_support::ProcessPendingEvents;
 using pelterra::test_support::ReadItemNow;
+using pelterra::test_support::SendKeyPress;
 using pelterra::test_support::WriteItemNow;
 
 class ItemsDialogXvfbTest : public ::testing::Test {
@@ -410,7 +410,7 @@ TEST_F(ItemsDialogXvfbTest, EscapeClosesNeitherDialogAndCancelClosesAndChangesNo
     editor.entry(Field::ContactName).set_text("typed");
     bool closed = false;
     auto watch = editor.signal_response().connect([&closed](int) { closed = true; });
-    PressKey(editor, GDK_KEY_Escape);
+    SendKeyPress(editor, GDK_KEY_Escape);
     ProcessPendingEvents();
     watch.disconnect();
     EXPECT_FALSE(closed);
@@ -419,7 +419,7 @@ TEST_F(ItemsDialogXvfbTest, EscapeClosesNeitherDialogAndCancelClosesAndChangesNo
   });
   dialog->add_button().clicked();
   FinishEditing(driver, *dialog);
-  PressKey(*dialog, GDK_KEY_Escape);
+  SendKeyPress(*dialog, GDK_KEY_Escape);
   ProcessPendingEvents();
   EXPECT_FALSE(response_.has_value());
   EXPECT_EQ(Files(), std::vector<std::string>{"Shop.txt"});

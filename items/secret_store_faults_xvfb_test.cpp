@@ -227,7 +227,7 @@ TEST_F(SecretStoreFaultsXvfbTest, SilentKeyringNeverFreezesTheEditorNorGetsThePa
           // Typing goes on in the boxes while the keyring is silent.
           editor.entry(Field::Fax).grab_focus();
           for (guint key : {GDK_KEY_7, GDK_KEY_8, GDK_KEY_9}) {
-            test_support::PressKey(editor, key);
+            test_support::SendKeyPress(editor, key);
             RunFor(200ms);
           }
           EXPECT_EQ(editor.BoxText(Field::Fax), "789");

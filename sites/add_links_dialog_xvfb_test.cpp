@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using pelterra::test_support::DialogDriver;
-using pelterra::test_support::PressKey;
+using pelterra::test_support::SendKeyPress;
 
 class AddLinksDialogXvfbTest : public ::testing::Test {
  protected:
@@ -55,9 +55,9 @@ TEST_F(AddLinksDialogXvfbTest, EnterStartsANewLineEscapeDoesNothingAndOkAppends)
   EXPECT_FALSE(dialog->label().get_layout()->is_ellipsized()) << "the instruction is cut short";
 
   Type(*dialog, "http://a.example/submit");
-  PressKey(*dialog, GDK_KEY_Return);
+  SendKeyPress(*dialog, GDK_KEY_Return);
   Type(*dialog, "http://b.example/");
-  PressKey(*dialog, GDK_KEY_Escape);
+  SendKeyPress(*dialog, GDK_KEY_Escape);
   pelterra::test_support::RunFor(std::chrono::milliseconds(50));
   EXPECT_FALSE(response_.has_value());
   EXPECT_EQ(dialog->links_box().get_buffer()->get_text(),

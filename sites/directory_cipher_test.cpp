@@ -11,7 +11,7 @@ struct DecodeCase {
   std::string plain;
 };
 
-TEST(Cls5Test, Sub3DecodesByteByByte) {
+TEST(DirectoryCipherTest, Sub3DecodesByteByByte) {
   const std::vector<DecodeCase> cases = {
       {"", 50, ""},
       {std::string(1, '\x32'), 50, std::string(1, '\0')},    // byte equal to the key -> 0
@@ -32,7 +32,7 @@ TEST(Cls5Test, Sub3DecodesByteByByte) {
   }
 }
 
-TEST(Cls5Test, EncodeThenDecodeGivesBackEveryByteForEveryKey) {
+TEST(DirectoryCipherTest, EncodeThenDecodeGivesBackEveryByteForEveryKey) {
   const DirectoryCipher cls5;
   for (int key = 1; key <= 254; ++key) {
     std::string plain;
@@ -48,7 +48,7 @@ TEST(Cls5Test, EncodeThenDecodeGivesBackEveryByteForEveryKey) {
   }
 }
 
-TEST(Cls5Test, EncodeRefusesBytesThatCannotBeStored) {
+TEST(DirectoryCipherTest, EncodeRefusesBytesThatCannotBeStored) {
   EXPECT_FALSE(EncodeDirectoryLine("a\xFF", 10).has_value());  // nothing decodes to 255
   EXPECT_FALSE(EncodeDirectoryLine(std::string(1, '\r' - 10), 10).has_value());
   EXPECT_FALSE(

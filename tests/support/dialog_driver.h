@@ -106,7 +106,7 @@ inline std::function<void(Gtk::MessageDialog&)> Press(const Glib::ustring& capti
 }
 
 // Sends a key press of `key` to the window, as the keyboard would.
-inline void PressKey(Gtk::Window& window, guint key) {
+inline void SendKeyPress(Gtk::Window& window, guint key) {
   GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
   event->key.window = GDK_WINDOW(g_object_ref(window.get_window()->gobj()));
   event->key.keyval = key;

@@ -57,7 +57,7 @@ inline bool TypeText(const std::string& text) {
 
 // Presses and releases the real keyboard's keys named `key` as xdotool names them ("End",
 // "ctrl+End", "alt+Left"). They go to the window that has the keyboard focus.
-inline bool PressKey(const std::string& key) {
+inline bool PressRealKeys(const std::string& key) {
   return std::system(("xdotool key " + key).c_str()) == 0;
 }
 

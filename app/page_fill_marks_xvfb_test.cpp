@@ -15,12 +15,10 @@
 #include "app/web_browser.h"
 #include "autofill/json_text.h"
 #include "autofill/page_fill.h"
-#include "tests/support/browser_test_support.h"
+#include "tests/support/browser_page_harness.h"
 #include "tests/support/gtk_test_support.h"
 #include "tests/support/http_server.h"
-#include "tests/support/page_script.h"
 #include "tests/support/real_input.h"
-#include "tests/support/recording_shell.h"
 
 namespace pelterra::autofill {
 namespace {
@@ -40,35 +38,15 @@ InfoItem ItemNamed(const std::string& name) {
   return item;
 }
 
-class PageFillerXvfbTest : public ::testing::Test {
+class PageFillMarksXvfbTest : public ::testing::Test, protected test_support::BrowserPageHarness {
  protected:
-  static void SetUpTestSuite() { test_support::InitBrowserTests(); }
-
-  PageFillerXvfbTest() {
-    window_.set_default_size(1000, 700);
-    window_.add(browser_.widget());
-    window_.show_all();
-    browser_.signal_document_complete().connect([this] { ++documents_completed_; });
-  }
-
-  void AddPage(const std::string& path, std::string body) {
-    std::lock_guard lock(mutex_);
-    pages_[path] = std::move(body);
-  }
-
   // Loads the page at `path`; the load's own fill run has ended when `filled` holds.
   void Load(const std::string& path, const std::string& filled) {
-    const int before = documents_completed_;
-    browser_.Navigate(server_.origin() + path);
-    ASSERT_TRUE(RunUntil([&] { return documents_completed_ > before; })) << path;
+    const int before = document_completes;
+    browser().Navigate(Url(path));
+    ASSERT_TRUE(RunUntil([&] { return document_completes > before; })) << path;
     ASSERT_TRUE(RunUntil([&] { return Evaluate("return String(" + filled + ")") == "true"; }))
         << filled;
-  }
-
-  // Runs `function_body` in the program's private world, where the page's scripts cannot
-  // colour what the test reads.
-  std::optional<std::string> Evaluate(const std::string& function_body) {
-    return test_support::RunPageScript(browser_, function_body);
   }
 
   std::string Value(const std::string& selector) {
@@ -102,13 +80,13 @@ class PageFillerXvfbTest : public ::testing::Test {
   // returns once the field holds it.
   void TypeInto(const std::string& selector, const std::string& text) {
     const auto [x, y] = Middle(selector);
-    ASSERT_TRUE(test_support::ClickAt(browser_.widget(), x, y));
+    ASSERT_TRUE(test_support::ClickAt(browser().widget(), x, y));
     ASSERT_TRUE(RunUntil([&] {
       return Evaluate("return String(document.activeElement === document.querySelector('" +
                       selector + "'))") == "true";
     }));
     const std::string typed = Value(selector) + text;
-    ASSERT_TRUE(test_support::PressKey("ctrl+End"));
+    ASSERT_TRUE(test_support::PressRealKeys("ctrl+End"));
     ASSERT_TRUE(test_support::TypeText(text));
     ASSERT_TRUE(RunUntil([&] { return Value(selector) == typed; })) << selector;
   }
@@ -116,7 +94,7 @@ class PageFillerXvfbTest : public ::testing::Test {
   // Right-clicks the element that `selector` finds and chooses `label` in the context menu.
   void Choose(const std::string& selector, const std::string& label) {
     const auto [x, y] = Middle(selector);
-    ASSERT_TRUE(test_support::ClickAt(browser_.widget(), x, y, 3));
+    ASSERT_TRUE(test_support::ClickAt(browser().widget(), x, y, 3));
     Gtk::Menu* menu = test_support::WaitForPopupMenu();
     ASSERT_NE(menu, nullptr) << "no context menu on " << selector;
     for (const auto& item : test_support::ItemsOf(*menu)) {
@@ -132,27 +110,11 @@ class PageFillerXvfbTest : public ::testing::Test {
   }
 
   InfoItem active_item_ = ItemNamed("first");
-  test_support::RecordingShell shell_;
-  app::WebBrowser browser_{shell_};
-  Gtk::Window window_;
   // Wired as the main window wires it.
-  std::unique_ptr<PageFiller> filler_ = ConnectPageFill(browser_, active_item_);
-  int documents_completed_ = 0;
-
- private:
-  HttpResponse Serve(const std::string& target) {
-    std::lock_guard lock(mutex_);
-    const auto found = pages_.find(target.substr(0, target.find('?')));
-    if (found == pages_.end()) return {404, "text/plain", "not found"};
-    return {200, "text/html; charset=utf-8", found->second};
-  }
-
-  std::mutex mutex_;
-  std::map<std::string, std::string> pages_;
-  HttpServer server_{[this](const std::string& target) { return Serve(target); }};
+  std::unique_ptr<PageFiller> filler_ = ConnectPageFill(browser(), active_item_);
 };
 
-TEST_F(PageFillerXvfbTest, WrittenFieldsAreMarkedAsTheEngineMarksItsAutofill) {
+TEST_F(PageFillMarksXvfbTest, WrittenFieldsAreMarkedAsTheEngineMarksItsAutofill) {
   AddPage("/form.html", R"(<!DOCTYPE html><body><form>
 <input name="email"> <input type="search" name="keywords"> <input type="password" name="password">
 <input name="budget" value="100"> <input type="hidden" name="site_key">
@@ -174,7 +136,7 @@ TEST_F(PageFillerXvfbTest, WrittenFieldsAreMarkedAsTheEngineMarksItsAutofill) {
 }
 
 // A value with a NUL in it reaches the field whole, and marking the field leaves it whole.
-TEST_F(PageFillerXvfbTest, AValueWithANulIsWrittenAndMarkedWhole) {
+TEST_F(PageFillMarksXvfbTest, AValueWithANulIsWrittenAndMarkedWhole) {
   AddPage("/form.html", "<!DOCTYPE html><body><form><input name=title></form></body>");
   active_item_[Field::Title] = std::string("before\0after", 12);
 
@@ -185,7 +147,7 @@ TEST_F(PageFillerXvfbTest, AValueWithANulIsWrittenAndMarkedWhole) {
   EXPECT_TRUE(Marked("[name=title]"));
 }
 
-TEST_F(PageFillerXvfbTest, TypingIntoAMarkedFieldClearsItsMark) {
+TEST_F(PageFillMarksXvfbTest, TypingIntoAMarkedFieldClearsItsMark) {
   AddPage("/form.html", R"(<!DOCTYPE html><body><form>
 <input name="email"> <input name="title"><br>
 <textarea name="description"></textarea> <textarea name="keywords"></textarea>
@@ -204,7 +166,7 @@ TEST_F(PageFillerXvfbTest, TypingIntoAMarkedFieldClearsItsMark) {
   EXPECT_EQ(Background("[name=keywords]"), autofill_colour);
 }
 
-TEST_F(PageFillerXvfbTest, ATextAreasMarkStaysWithItWhenThePageChangesShape) {
+TEST_F(PageFillMarksXvfbTest, ATextAreasMarkStaysWithItWhenThePageChangesShape) {
   AddPage("/form.html", R"(<!DOCTYPE html><body><div id="top"></div><form>
 <input name="email"> <textarea name="notes"></textarea> <textarea name="description"></textarea>
 </form></body>)");
@@ -228,7 +190,7 @@ TEST_F(PageFillerXvfbTest, ATextAreasMarkStaysWithItWhenThePageChangesShape) {
   EXPECT_NE(Background("[name=notes]"), autofill_colour);
 }
 
-TEST_F(PageFillerXvfbTest, AFormThePageAddsAfterItsLoadIsFilledByFillThisPage) {
+TEST_F(PageFillMarksXvfbTest, AFormThePageAddsAfterItsLoadIsFilledByFillThisPage) {
   // The page builds its second form once the first one has been filled.
   AddPage("/steps.html", R"(<!DOCTYPE html><body><form><input name="title"></form>
 <script>
@@ -252,7 +214,7 @@ TEST_F(PageFillerXvfbTest, AFormThePageAddsAfterItsLoadIsFilledByFillThisPage) {
   EXPECT_TRUE(Marked("#later [name=email]"));
 }
 
-TEST_F(PageFillerXvfbTest, FillThisPageWritesTheItemActivatedSince) {
+TEST_F(PageFillMarksXvfbTest, FillThisPageWritesTheItemActivatedSince) {
   AddPage("/form.html", R"(<!DOCTYPE html><body><form>
 <input name="email"> <textarea name="description"></textarea>
 </form><p style="height: 300px">Submit your program</p></body>)");
@@ -266,7 +228,7 @@ TEST_F(PageFillerXvfbTest, FillThisPageWritesTheItemActivatedSince) {
   EXPECT_EQ(Value("[name=description]"), active_item_[Field::Description]);
 }
 
-TEST_F(PageFillerXvfbTest, UndoFillPutsBackWhatTheRunChangedUnlessTheUserEditedIt) {
+TEST_F(PageFillMarksXvfbTest, UndoFillPutsBackWhatTheRunChangedUnlessTheUserEditedIt) {
   AddPage("/form.html", R"(<!DOCTYPE html><body><form>
 <input type="hidden" name="site_key" value="k-1138">
 <label><input type="checkbox" name="newsletter_mail" value="yes"> News</label>
@@ -289,7 +251,7 @@ TEST_F(PageFillerXvfbTest, UndoFillPutsBackWhatTheRunChangedUnlessTheUserEditedI
   ASSERT_TRUE(RunUntil([&] { return filler_->CanUndo(); }));
   // The user ticks the check box, which leaves its value as it was, and edits one field.
   const auto [box_x, box_y] = Middle("[name=newsletter_mail]");
-  ASSERT_TRUE(test_support::ClickAt(browser_.widget(), box_x, box_y));
+  ASSERT_TRUE(test_support::ClickAt(browser().widget(), box_x, box_y));
   ASSERT_TRUE(RunUntil([&] {
     return Evaluate("return String(document.querySelector('[name=newsletter_mail]').checked)") ==
            "true";
@@ -331,7 +293,7 @@ TEST_F(PageFillerXvfbTest, UndoFillPutsBackWhatTheRunChangedUnlessTheUserEditedI
   EXPECT_FALSE(filler_->CanUndo());
 }
 
-TEST_F(PageFillerXvfbTest, ANewLoadLeavesNothingToUndo) {
+TEST_F(PageFillMarksXvfbTest, ANewLoadLeavesNothingToUndo) {
   AddPage("/form.html", R"(<!DOCTYPE html><body><input name="email"></body>)");
   AddPage("/next.html", R"(<!DOCTYPE html><body><input name="budget"></body>)");
   Load("/form.html", "document.querySelector('[name=email]').value !== ''");
@@ -342,7 +304,7 @@ TEST_F(PageFillerXvfbTest, ANewLoadLeavesNothingToUndo) {
   EXPECT_FALSE(filler_->CanUndo());
 }
 
-TEST_F(PageFillerXvfbTest, ThePageSeesNoAttributeOrStyleChangeFromTheMarks) {
+TEST_F(PageFillMarksXvfbTest, ThePageSeesNoAttributeOrStyleChangeFromTheMarks) {
   AddPage("/watching.html", R"(<!DOCTYPE html><body><form>
 <input name="email"> <input name="title" style="width: 20em"> <textarea name="description"></textarea>
 </form>
