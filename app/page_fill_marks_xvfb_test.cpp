@@ -7,7 +7,6 @@
 #include <chrono>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,7 +16,6 @@
 #include "autofill/page_fill.h"
 #include "tests/support/browser_page_harness.h"
 #include "tests/support/gtk_test_support.h"
-#include "tests/support/http_server.h"
 #include "tests/support/real_input.h"
 
 namespace pelterra::autofill {
@@ -25,8 +23,6 @@ namespace {
 
 using items::Field;
 using items::InfoItem;
-using test_support::HttpResponse;
-using test_support::HttpServer;
 using test_support::RunUntil;
 
 InfoItem ItemNamed(const std::string& name) {

@@ -8,7 +8,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -18,15 +17,12 @@
 #include "autofill/json_text.h"
 #include "tests/support/browser_page_harness.h"
 #include "tests/support/gtk_test_support.h"
-#include "tests/support/http_server.h"
 
 namespace pelterra::autofill {
 namespace {
 
 using items::Field;
 using items::InfoItem;
-using test_support::HttpResponse;
-using test_support::HttpServer;
 using test_support::RunUntil;
 
 InfoItem PartnerProgram() {

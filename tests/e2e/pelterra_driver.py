@@ -4,10 +4,6 @@ Controls are found on the accessibility bus (AT-SPI) by role and accessible name
 menus are clicked with the real mouse (XTest, through xdotool) at the place where the control is
 shown; text boxes are typed into through their editable text; list entries are chosen through the
 list's selection. Every wait polls for a condition with a generous deadline.
-
-Buttons that open a modal dialog are clicked with the mouse rather than through their accessible
-action: a dialog's modal loop started inside the action's handler would hold the program's
-accessibility connection until the dialog closes.
 """
 
 import os
