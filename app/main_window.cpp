@@ -142,7 +142,10 @@ void MainWindow::BuildControls() {
       browser_, state_.active_item,
       {[this](const std::string& address) { return handlers_.listed_sites().Contains(address); },
        [this](const std::string& address) { ShowPasswordWithheld(address); },
-       [this](const autofill::PageFillReport& report) { ShowPageNotFilled(report); }});
+       [this](const autofill::PageFillReport& report) { ShowPageNotFilled(report); },
+       [this](const autofill::PageFillReport& report) {
+         campaign_tracker_.PageFilled(report.address);
+       }});
   browser_.signal_load_committed().connect([this] {
     // The notices about the page went with it.
     password_notice_shown_ = false;
@@ -152,11 +155,30 @@ void MainWindow::BuildControls() {
   // The user filled the page, the password included.
   browser_.signal_fill_page().connect([this] { notices_.Hide("password"); });
   handlers_.OnSiteRefused(sigc::mem_fun(*this, &MainWindow::ShowSiteRefused));
+  ConnectCampaign();
+}
+
+void MainWindow::ConnectCampaign() {
+  handlers_.OnSiteOpened([this](int position) { campaign_tracker_.EntryOpened(position); });
+  browser_.signal_document_complete().connect([this] {
+    if (!browser_.ShowsErrorPage()) {
+      campaign_tracker_.PageLoaded(browser_.CurrentAddress(), browser_.Title());
+    }
+  });
+  browser_.signal_title_changed().connect(
+      sigc::mem_fun(campaign_tracker_, &CampaignTracker::TitleChanged));
+  browser_.signal_load_committed().connect(
+      sigc::mem_fun(campaign_tracker_, &CampaignTracker::PageReplaced));
+  browser_.signal_load_failed().connect(
+      sigc::mem_fun(campaign_tracker_, &CampaignTracker::LoadFailed));
+  browser_.signal_form_submitted().connect(
+      sigc::mem_fun(campaign_tracker_, &CampaignTracker::FormSubmitted));
 }
 
 void MainWindow::StartUp() {
   const auto unreadable = handlers_.StartUp();
   ShowNotice(unreadable, UnwritableDataFolders(places_));
+  campaign_controls_.OfferToContinue();
 }
 
 void MainWindow::RebuildSiteList() {
@@ -290,7 +312,10 @@ void MainWindow::OnProgressChanged(int progress, int progress_max) {
   progress_bar_.queue_draw();
 }
 
-void MainWindow::EntriesChanged() { site_list_view_.rows().EntriesChanged(); }
+void MainWindow::EntriesChanged() {
+  campaign_tracker_.EntriesChanged();
+  site_list_view_.rows().EntriesChanged();
+}
 
 void MainWindow::SelectionChanged(int position) { site_list_view_.rows().ShowSelected(position); }
 

@@ -12,6 +12,8 @@
 #include <gtkmm.h>
 
 #include "app/about_box.h"
+#include "app/campaign_controls.h"
+#include "app/campaign_tracker.h"
 #include "app/download_notices.h"
 #include "app/layout_pass.h"
 #include "app/main_window_handlers.h"
@@ -50,6 +52,8 @@ class MainWindow : public Gtk::Window, private SiteList::View, private LayoutCon
   // The texts of the notice bar while it shows, one notice a line, or the empty text.
   std::string NoticeText() const;
   NoticeBar& notices() { return notices_; }
+  CampaignTracker& campaign_tracker() { return campaign_tracker_; }
+  CampaignControls& campaign_controls() { return campaign_controls_; }
 
   // Rebuilds the site list after the Add Links dialog closed.
   void RebuildSiteList();
@@ -57,6 +61,8 @@ class MainWindow : public Gtk::Window, private SiteList::View, private LayoutCon
  private:
   void BuildMenus();
   void BuildControls();
+  // The browser's loads, fills and forms move the campaign on.
+  void ConnectCampaign();
   void ShowNotice(const std::vector<UnreadableFile>& unreadable_files,
                   const std::vector<std::filesystem::path>& unwritable_folders);
   void ShowOpenFailure(const std::string& what, const Error& error);
@@ -103,6 +109,10 @@ class MainWindow : public Gtk::Window, private SiteList::View, private LayoutCon
   ui::OwnedDialog<sites::AddLinksDialog> add_links_dialog_;
   ui::OwnedDialog<AboutBox> about_box_;
   SiteListView site_list_view_{site_list_};
+  // The campaign: each entry's state, kept in the data folder, and its part of the window.
+  CampaignTracker campaign_tracker_{site_list_, state_.site_urls, places_.data_folder};
+  CampaignControls campaign_controls_{*this, campaign_tracker_, site_list_view_.rows(), notices_,
+                                      shell_};
   Gtk::ProgressBar progress_bar_;
   Gtk::Button next_button_{"Next"};
   Gtk::Button add_links_button_{"Add Links"};

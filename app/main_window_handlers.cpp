@@ -58,6 +58,7 @@ void MainWindowHandlers::OpenSelectedSite() {
   const std::string_view label = list_.SelectedText();
   const std::string address = ResolveSiteUrl(state_.site_urls, label);
   listed_sites_.Add(address);
+  if (const auto selected = list_.Selected(); selected && site_opened_) site_opened_(*selected);
   browser_.Stop();
   browser_.Navigate(address);
   if (address.empty() && site_refused_) {

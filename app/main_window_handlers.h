@@ -60,6 +60,10 @@ class MainWindowHandlers {
   void OpenSelectedSite();
   using SiteRefusedHandler = std::function<void(std::string_view label, std::string_view address)>;
   void OnSiteRefused(SiteRefusedHandler handler) { site_refused_ = std::move(handler); }
+  // Hears of each entry that the list opens (or tries to), by its position, before its load.
+  void OnSiteOpened(std::function<void(int position)> handler) {
+    site_opened_ = std::move(handler);
+  }
 
   // The sites of the list, kept up to date with the list.
   ListedSites& listed_sites() { return listed_sites_; }
@@ -76,6 +80,7 @@ class MainWindowHandlers {
   std::shared_ptr<text::SharedLines> added_links_;
   ListedSites listed_sites_;
   SiteRefusedHandler site_refused_;
+  std::function<void(int)> site_opened_;
 };
 
 }  // namespace pelterra::app

@@ -13,6 +13,8 @@ namespace {
 
 constexpr int kRowPadding = 2;   // above and below an entry's text
 constexpr int kTextPadding = 4;  // left and right of it
+// The widest of the marks that show an entry's state.
+constexpr char kWidestMark[] = "\u2716";
 // The horizontal scroll bar measures the longest entries in bytes, which are the widest in all but
 // odd cases; rows drawn wider than that widen it as they show.
 
@@ -34,10 +36,21 @@ SiteRows::SiteRows(const SiteList& list, Glib::RefPtr<Gtk::Adjustment> horizonta
   get_style_context()->add_class(GTK_STYLE_CLASS_VIEW);
   horizontal_->signal_value_changed().connect([this] { queue_draw(); });
   vertical_->signal_value_changed().connect([this] { queue_draw(); });
+  // The Menu key and Shift+F10.
+  signal_popup_menu().connect([this] {
+    menu_requested_.emit(std::nullopt, nullptr);
+    return true;
+  });
+  signal_query_tooltip().connect([this](int, int, bool, const Glib::RefPtr<Gtk::Tooltip>& tooltip) {
+    if (!marks_.summary) return false;
+    tooltip->set_text(marks_.summary());
+    return true;
+  });
 }
 
 void SiteRows::EntriesChanged() {
   pending_sight_.reset();
+  picked_.Clear();
   shown_selection_ = Selected();
   if (RowCount() == 0) {
     // A cleared list box starts again from its top.
@@ -64,6 +77,30 @@ void SiteRows::ChooseRow(int position) {
   SelectionShown();
 }
 
+void SiteRows::SetMarks(RowMarks marks) {
+  marks_ = std::move(marks);
+  set_has_tooltip(static_cast<bool>(marks_.summary));
+  MeasureContent();
+  UpdateAdjustments();
+  queue_draw();
+}
+
+void SiteRows::MarksChanged() {
+  queue_draw();
+  if (get_has_tooltip()) trigger_tooltip_query();
+}
+
+std::string SiteRows::RowDescription(int position) const {
+  if (!marks_.description || position < 0 || position >= RowCount()) return {};
+  return marks_.description(position);
+}
+
+void SiteRows::ClearPicks() {
+  if (picked_.Empty()) return;
+  picked_.Clear();
+  queue_draw();
+}
+
 void SiteRows::SelectionShown() {
   if (Selected() == shown_selection_) return;
   TellSelectionChanged(*this, shown_selection_);
@@ -87,13 +124,21 @@ void SiteRows::MeasureContent() {
   int text_width = 0, text_height = 0;
   layout_->get_pixel_size(text_width, text_height);
   row_height_ = std::max(1, text_height + 2 * kRowPadding);
+  // The marks take the same place in every row, as wide as the widest of them.
+  text_left_ = kTextPadding;
+  if (marks_.symbol) {
+    layout_->set_text(kWidestMark);
+    layout_->get_pixel_size(text_width, text_height);
+    text_left_ += text_width + kTextPadding;
+  }
 
   // The longest entries in bytes, which the list keeps as they arrive.
   content_width_ = 0;
   for (const int position : list_.LongestEntries()) {
     layout_->set_text(DisplayText(RowText(position)));
     layout_->get_pixel_size(text_width, text_height);
-    content_width_ = std::max(content_width_, static_cast<double>(text_width + 2 * kTextPadding));
+    content_width_ =
+        std::max(content_width_, static_cast<double>(text_left_ + text_width + kTextPadding));
   }
 }
 
@@ -148,19 +193,25 @@ bool SiteRows::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
     const Gdk::Rectangle area = RowArea(position);
     if (area.get_y() >= height) break;
     style->context_save();
-    if (Selected() == position) {
+    if (Selected() == position || picked_.Contains(position)) {
       style->set_state(style->get_state() | Gtk::STATE_FLAG_SELECTED);
       style->render_background(cr, 0, area.get_y(), width, area.get_height());
     }
+    if (marks_.symbol) {
+      if (const std::string_view symbol = marks_.symbol(position); !symbol.empty()) {
+        layout_->set_text(std::string(symbol));
+        style->render_layout(cr, kTextPadding - left, area.get_y() + kRowPadding, layout_);
+      }
+    }
     layout_->set_text(DisplayText(RowText(position)));
-    style->render_layout(cr, kTextPadding - left, area.get_y() + kRowPadding, layout_);
+    style->render_layout(cr, text_left_ - left, area.get_y() + kRowPadding, layout_);
     if (Selected() == position && has_focus()) {
       style->render_focus(cr, 0, area.get_y(), width, area.get_height());
     }
     style->context_restore();
     int text_width = 0, text_height = 0;
     layout_->get_pixel_size(text_width, text_height);
-    widest = std::max(widest, static_cast<double>(text_width + 2 * kTextPadding));
+    widest = std::max(widest, static_cast<double>(text_left_ + text_width + kTextPadding));
   }
   if (widest > content_width_) {
     // An entry wider than the measured ones came into sight: the scroll bar follows after the
@@ -177,11 +228,29 @@ bool SiteRows::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
 }
 
 bool SiteRows::on_button_press_event(GdkEventButton* event) {
-  if (event->type != GDK_BUTTON_PRESS || event->button != GDK_BUTTON_PRIMARY) return false;
+  if (event->type != GDK_BUTTON_PRESS) return false;
+  if (event->button == GDK_BUTTON_SECONDARY) {
+    grab_focus();
+    menu_requested_.emit(RowAt(event->y), reinterpret_cast<const GdkEvent*>(event));
+    return true;
+  }
+  if (event->button != GDK_BUTTON_PRIMARY) return false;
   grab_focus();
-  if (const auto position = RowAt(event->y)) ChooseRow(*position);
+  const auto position = RowAt(event->y);
+  if (!position) return true;
+  if (event->state & GDK_CONTROL_MASK) {
+    picked_.Toggle(*position);
+  } else if (event->state & GDK_SHIFT_MASK) {
+    picked_.PickRun(Selected().value_or(*position), *position);
+  } else {
+    picked_.Clear();
+    ChooseRow(*position);
+  }
+  queue_draw();
   return true;
 }
+
+
 
 bool SiteRows::on_key_press_event(GdkEventKey* event) {
   const int count = RowCount();

@@ -3,19 +3,32 @@
 // the view holds no copy of the entries and does nothing per entry when they change.
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtkmm.h>
 
+#include "app/picked_rows.h"
 #include "app/site_list.h"
 
 namespace pelterra::app {
 
+// What the rows show of each entry besides its text, and tell assistive technologies of it.
+struct RowMarks {
+  std::function<std::string_view(int position)> symbol;     // drawn before the text; may be empty
+  std::function<std::string(int position)> description;     // the entry's accessible description
+  std::function<std::string()> summary;                     // the list's tooltip
+};
+
 // The rows themselves: the control that takes the focus and carries the accessible name. It
 // behaves as a list box: a click, or the arrow, page, Home and End keys, select an entry; taking
-// the focus selects nothing, and nothing unselects the selected entry. Assistive technologies see
-// a one-column table whose cells are the entries, made as they ask for them.
+// the focus selects nothing, and nothing unselects the selected entry. Ctrl+click and Shift+click
+// pick entries for the context menu's commands without selecting them; a plain click unpicks them.
+// Assistive technologies see a one-column table whose cells are the entries, made as they ask for
+// them.
 class SiteRows : public Gtk::DrawingArea {
  public:
   SiteRows(const SiteList& list, Glib::RefPtr<Gtk::Adjustment> horizontal,
@@ -27,6 +40,14 @@ class SiteRows : public Gtk::DrawingArea {
   void ShowSelected(int position);
   // The user chose `position`: it becomes the selected entry, shown in sight.
   void ChooseRow(int position);
+
+  // Shows `marks` beside the entries from now on.
+  void SetMarks(RowMarks marks);
+  // What the marks show changed.
+  void MarksChanged();
+  std::string RowDescription(int position) const;
+  const PickedRows& picked() const { return picked_; }
+  void ClearPicks();
 
   int RowCount() const { return list_.Count(); }
   std::string_view RowText(int position) const { return list_.Text(position); }
@@ -43,6 +64,11 @@ class SiteRows : public Gtk::DrawingArea {
   sigc::signal<void(int)>& signal_user_selected() { return user_selected_; }
   // The content's size changed.
   sigc::signal<void()>& signal_content_changed() { return content_changed_; }
+  // The user asks for the context menu: with the secondary button on an entry (or below them),
+  // or with the Menu key or Shift+F10 (no entry then). The event is the one that asked.
+  sigc::signal<void(std::optional<int>, const GdkEvent*)>& signal_menu_requested() {
+    return menu_requested_;
+  }
 
  protected:
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
@@ -51,6 +77,7 @@ class SiteRows : public Gtk::DrawingArea {
   bool on_scroll_event(GdkEventScroll* event) override;
   bool on_focus_in_event(GdkEventFocus* event) override;
   bool on_focus_out_event(GdkEventFocus* event) override;
+
   void on_size_allocate(Gtk::Allocation& allocation) override;
   void on_style_updated() override;
 
@@ -68,11 +95,15 @@ class SiteRows : public Gtk::DrawingArea {
   Glib::RefPtr<Gtk::Adjustment> vertical_;
   Glib::RefPtr<Pango::Layout> layout_;
   int row_height_ = 18;
+  int text_left_ = 4;  // where an entry's text starts, after the place of its mark
   double content_width_ = 0;
+  RowMarks marks_;
+  PickedRows picked_;
   std::optional<int> pending_sight_;  // to bring into sight once the rows have a size
   std::optional<int> shown_selection_;
   sigc::signal<void(int)> user_selected_;
   sigc::signal<void()> content_changed_;
+  sigc::signal<void(std::optional<int>, const GdkEvent*)> menu_requested_;
   sigc::connection widen_;
 };
 

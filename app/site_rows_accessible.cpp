@@ -19,6 +19,7 @@ struct RowAccessible {
   int position;
   bool defunct;
   gchar* name;
+  gchar* description;
 };
 struct RowAccessibleClass {
   AtkObjectClass parent_class;
@@ -35,6 +36,7 @@ void row_accessible_init(RowAccessible* cell) {
   cell->position = 0;
   cell->defunct = false;
   cell->name = nullptr;
+  cell->description = nullptr;
   ATK_OBJECT(cell)->role = ATK_ROLE_TABLE_CELL;
 }
 
@@ -44,6 +46,7 @@ void row_accessible_finalize(GObject* object) {
     g_object_remove_weak_pointer(G_OBJECT(cell->widget),
                                  reinterpret_cast<gpointer*>(&cell->widget));
   g_free(cell->name);
+  g_free(cell->description);
   G_OBJECT_CLASS(row_accessible_parent_class)->finalize(object);
 }
 
@@ -56,6 +59,16 @@ const gchar* row_accessible_get_name(AtkObject* object) {
   const Glib::ustring text{std::string(rows->RowText(cell->position))};
   cell->name = g_strdup(text.validate() ? text.c_str() : "?");
   return cell->name;
+}
+
+// The entry's state in the campaign, which changes as the user works: asked each time.
+const gchar* row_accessible_get_description(AtkObject* object) {
+  auto* cell = reinterpret_cast<RowAccessible*>(object);
+  SiteRows* rows = RowsOfCell(cell);
+  if (!rows || cell->position >= rows->RowCount()) return nullptr;
+  g_free(cell->description);
+  cell->description = g_strdup(rows->RowDescription(cell->position).c_str());
+  return cell->description;
 }
 
 gint row_accessible_get_index_in_parent(AtkObject* object) {
@@ -84,6 +97,8 @@ AtkStateSet* row_accessible_ref_state_set(AtkObject* object) {
     atk_state_set_add_state(states, ATK_STATE_SELECTED);
     if (rows->has_focus()) atk_state_set_add_state(states, ATK_STATE_FOCUSED);
   }
+  // Picked for the context menu's commands.
+  if (rows->picked().Contains(cell->position)) atk_state_set_add_state(states, ATK_STATE_CHECKED);
   return states;
 }
 
@@ -91,6 +106,7 @@ void row_accessible_class_init(RowAccessibleClass* klass) {
   G_OBJECT_CLASS(klass)->finalize = row_accessible_finalize;
   AtkObjectClass* atk_class = ATK_OBJECT_CLASS(klass);
   atk_class->get_name = row_accessible_get_name;
+  atk_class->get_description = row_accessible_get_description;
   atk_class->get_index_in_parent = row_accessible_get_index_in_parent;
   atk_class->ref_state_set = row_accessible_ref_state_set;
 }

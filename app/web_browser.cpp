@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/address_overlay.h"
 #include "app/page_template.h"
@@ -195,6 +196,22 @@ struct WebBrowser::Impl {
   // whole.
   bool load_committed = false;
   bool load_failed = false;
+  // The program's page about a failed load is loading, or on screen.
+  bool error_page_loading = false;
+  bool shows_error_page = false;
+  // Where the form being sent goes: known from its navigation, before WebKit says it is sent.
+  std::string form_target;
+
+  void NoteFormTarget(WebKitNavigationAction* action) {
+    const auto type = webkit_navigation_action_get_navigation_type(action);
+    if (type != WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED &&
+        type != WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED) {
+      return;
+    }
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    form_target = uri ? uri : "";
+  }
 
   // Shows the address and security of the page on screen.
   void ShowPageAddress() {
@@ -243,6 +260,8 @@ struct WebBrowserSignals {
     if (event == WEBKIT_LOAD_COMMITTED) {
       browser->impl_->load_provisional = false;
       browser->impl_->load_committed = true;
+      browser->impl_->shows_error_page = browser->impl_->error_page_loading;
+      browser->impl_->error_page_loading = false;
       browser->impl_->ShowPageAddress();
       // The style belonged to the document that is gone.
       browser->impl_->SetPageStyle(nullptr);
@@ -263,11 +282,14 @@ struct WebBrowserSignals {
   // again. It loads as any page does, with its progress and its completion.
   static gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent, const char* failing_uri,
                                GError* error, gpointer self) {
-    static_cast<WebBrowser*>(self)->impl_->load_failed = true;
+    auto* browser = static_cast<WebBrowser*>(self);
+    browser->impl_->load_failed = true;
     const std::optional<std::string> reason = PlainReason(error);
     if (!reason || !failing_uri) return FALSE;
     const std::string page = ErrorPage(failing_uri, *reason, error->message);
+    browser->impl_->error_page_loading = true;
     webkit_web_view_load_alternate_html(view, page.c_str(), failing_uri, failing_uri);
+    browser->load_failed_.emit(failing_uri, *reason);
     return TRUE;
   }
 
@@ -276,6 +298,11 @@ struct WebBrowserSignals {
   static void OnUriChanged(WebKitWebView*, GParamSpec*, gpointer self) {
     WebBrowser::Impl& impl = *static_cast<WebBrowser*>(self)->impl_;
     if (!impl.load_provisional) impl.ShowPageAddress();
+  }
+
+  static void OnTitleChanged(WebKitWebView*, GParamSpec*, gpointer self) {
+    auto* browser = static_cast<WebBrowser*>(self);
+    browser->title_changed_.emit(browser->Title());
   }
 
   static void OnMouseTargetChanged(WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer self) {
@@ -299,8 +326,15 @@ struct WebBrowserSignals {
 
   // A response that the browser cannot show (an archive, a document sent without an attachment
   // header) is downloaded rather than dropped, when it is the page itself, not a part of it.
+  // A form's navigation says where it goes.
   static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
-                                 WebKitPolicyDecisionType type, gpointer) {
+                                 WebKitPolicyDecisionType type, gpointer self) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+      WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+          WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      static_cast<WebBrowser*>(self)->impl_->NoteFormTarget(action);
+      return FALSE;
+    }
     if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
     auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
     if (webkit_response_policy_decision_is_mime_type_supported(response) ||
@@ -320,6 +354,7 @@ struct WebBrowserSignals {
     auto* browser = static_cast<WebBrowser*>(self);
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     if (!request) return nullptr;
+    browser->impl_->NoteFormTarget(action);
     switch (webkit_navigation_action_get_navigation_type(action)) {
       case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
       case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED:
@@ -333,6 +368,15 @@ struct WebBrowserSignals {
     browser->impl_->window_allowed = false;
     browser->shell_.Open(uri).IgnoreError();  // the shell tells its failures
     return nullptr;
+  }
+
+  // A form of the page is being sent. WebKit holds it until told to go on.
+  static void OnSubmitForm(WebKitWebView*, WebKitFormSubmissionRequest* request, gpointer self) {
+    auto* browser = static_cast<WebBrowser*>(self);
+    std::string target = std::exchange(browser->impl_->form_target, std::string());
+    const std::string page = browser->CurrentAddress();
+    webkit_form_submission_request_submit(request);
+    browser->form_submitted_.emit(page, target.empty() ? page : target);
   }
 
   // Every context menu of the page, on a field or not, ends with the fill's two items.
@@ -445,6 +489,7 @@ WebBrowser::WebBrowser(Shell& shell) : impl_(std::make_unique<Impl>()), shell_(s
   g_signal_connect(view, "load-changed", G_CALLBACK(WebBrowserSignals::OnLoadChanged), this);
   g_signal_connect(view, "load-failed", G_CALLBACK(WebBrowserSignals::OnLoadFailed), this);
   g_signal_connect(view, "notify::uri", G_CALLBACK(WebBrowserSignals::OnUriChanged), this);
+  g_signal_connect(view, "notify::title", G_CALLBACK(WebBrowserSignals::OnTitleChanged), this);
   g_signal_connect(view, "mouse-target-changed",
                    G_CALLBACK(WebBrowserSignals::OnMouseTargetChanged), this);
   g_signal_connect(view, "motion-notify-event", G_CALLBACK(WebBrowserSignals::OnMotion), this);
@@ -453,6 +498,7 @@ WebBrowser::WebBrowser(Shell& shell) : impl_(std::make_unique<Impl>()), shell_(s
   g_signal_connect(view, "create", G_CALLBACK(WebBrowserSignals::OnCreate), this);
   g_signal_connect(view, "decide-policy", G_CALLBACK(WebBrowserSignals::OnDecidePolicy), this);
   impl_->downloads = std::make_unique<WebDownloads>(impl_->view.get());
+  g_signal_connect(view, "submit-form", G_CALLBACK(WebBrowserSignals::OnSubmitForm), this);
   g_signal_connect(view, "context-menu", G_CALLBACK(WebBrowserSignals::OnContextMenu), this);
   g_signal_connect(impl_->fill_page.get(), "activate", G_CALLBACK(WebBrowserSignals::OnFillPage),
                    this);
@@ -509,6 +555,13 @@ std::string WebBrowser::CurrentAddress() const {
   const char* uri = webkit_web_view_get_uri(impl_->view.get());
   return uri ? uri : "";
 }
+
+std::string WebBrowser::Title() const {
+  const char* title = webkit_web_view_get_title(impl_->view.get());
+  return title ? title : "";
+}
+
+bool WebBrowser::ShowsErrorPage() const { return impl_->shows_error_page; }
 
 void WebBrowser::CallScript(const std::string& function_body,
                             const std::map<std::string, std::string>& string_args,

@@ -53,6 +53,10 @@ class WebBrowser : public Browser {
   std::string AddressInSight() const;
   // The address of the page shown, or the empty text.
   std::string CurrentAddress() const;
+  // The title of the page shown, or the empty text.
+  std::string Title() const;
+  // Whether the page shown is the program's own page about a load that failed.
+  bool ShowsErrorPage() const;
 
   // Calls `function_body` as an async function in the program's private script world of
   // the top-level page, with `string_args` as its named arguments. `done` receives the
@@ -96,6 +100,19 @@ class WebBrowser : public Browser {
   void CancelDownload(int id);
   // F1 was pressed in the page: the user asks for the help page.
   sigc::signal<void()>& signal_help_requested() { return help_requested_; }
+  // The page at an address could not be loaded, for a reason in the user's words. A load that
+  // was stopped or replaced, or turned into a download, did not fail.
+  sigc::signal<void(const std::string& address, const std::string& reason)>& signal_load_failed() {
+    return load_failed_;
+  }
+  // The title of the page shown changed; it may come after the page's load ended.
+  sigc::signal<void(const std::string& title)>& signal_title_changed() { return title_changed_; }
+  // A form of the page shown was sent to `target` (its action address, or the page's own when the
+  // browser did not say).
+  sigc::signal<void(const std::string& page_address, const std::string& target)>&
+  signal_form_submitted() {
+    return form_submitted_;
+  }
 
  private:
   struct Impl;
@@ -107,6 +124,9 @@ class WebBrowser : public Browser {
   sigc::signal<void()> fill_page_;
   sigc::signal<void()> undo_fill_;
   sigc::signal<void()> help_requested_;
+  sigc::signal<void(const std::string&, const std::string&)> load_failed_;
+  sigc::signal<void(const std::string&, const std::string&)> form_submitted_;
+  sigc::signal<void(const std::string&)> title_changed_;
 
   friend struct WebBrowserSignals;
 };

@@ -104,6 +104,8 @@ struct FillHooks {
   std::function<void(const std::string& page_address)> password_withheld;
   // A run filled nothing of a page that it could read (report.problem says why).
   std::function<void(const PageFillReport& report)> page_not_filled;
+  // A run changed at least one field of the page at report.address.
+  std::function<void(const PageFillReport& report)> page_filled;
 };
 
 // Connects the fill to `browser`, the handlers of its events in one place: DocumentComplete runs
@@ -130,6 +132,7 @@ std::unique_ptr<PageFiller> ConnectPageFill(Browser& browser, const items::InfoI
     if (report.problem != PageProblem::kNone && hooks.page_not_filled) {
       hooks.page_not_filled(report);
     }
+    if (report.changed > 0 && hooks.page_filled) hooks.page_filled(report);
   };
   browser.signal_document_complete().connect([fill, &browser, &active_item, told] {
     if (auto filler = fill.lock()) (*filler)->Fill(active_item, browser.CurrentAddress(), told);

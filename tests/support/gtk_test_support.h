@@ -68,10 +68,11 @@ inline Gtk::Widget* FindByAccessibleName(Gtk::Widget& root, const std::string& n
   return nullptr;
 }
 
-// Sends `widget` a press and release of the first mouse button at (x, y) of its own window, with
+// Sends `widget` a press and release of mouse button `button` at (x, y) of its own window, with
 // the `modifiers` keys held, as a click there reaches it; the real pointer does not move (for
 // that, see real_input.h). `widget` must be realized.
-inline void SendClickAt(Gtk::Widget& widget, double x, double y, guint modifiers = 0) {
+inline void SendClickAt(Gtk::Widget& widget, double x, double y, guint modifiers = 0,
+                        guint button = GDK_BUTTON_PRIMARY) {
   GdkEvent* event = gdk_event_new(GDK_BUTTON_PRESS);
   event->button.window = GDK_WINDOW(g_object_ref(widget.get_window()->gobj()));
   event->button.send_event = TRUE;
@@ -79,12 +80,12 @@ inline void SendClickAt(Gtk::Widget& widget, double x, double y, guint modifiers
   event->button.x = x;
   event->button.y = y;
   event->button.state = modifiers;
-  event->button.button = GDK_BUTTON_PRIMARY;
+  event->button.button = button;
   gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(
                                   gdk_window_get_display(event->button.window))));
   gtk_widget_event(widget.gobj(), event);
   event->type = GDK_BUTTON_RELEASE;
-  event->button.state |= GDK_BUTTON1_MASK;
+  event->button.state |= button == GDK_BUTTON_PRIMARY ? GDK_BUTTON1_MASK : GDK_BUTTON3_MASK;
   gtk_widget_event(widget.gobj(), event);
   gdk_event_free(event);
 }

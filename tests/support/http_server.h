@@ -26,6 +26,9 @@ struct HttpResponse {
   std::chrono::milliseconds stall = {};
 };
 
+// A port of 127.0.0.1 on which nothing listens: a connection to it is refused.
+int ClosedLocalPort();
+
 class HttpServer {
  public:
   // `handler` receives the request target as sent: "/path?query", or "http://host/path"

@@ -86,13 +86,13 @@ class MainWindowHarness {
     return *rows;
   }
   // Clicks a list entry as a user does; the entry must be in sight.
-  void ClickInList(int position, guint modifiers = 0) {
+  void ClickInList(int position, guint modifiers = 0, guint button = GDK_BUTTON_PRIMARY) {
     app::SiteRows& rows = Rows();
     ASSERT_TRUE(RunUntil([&] { return rows.get_mapped(); }));
     const Gdk::Rectangle area = rows.RowArea(position);
     ASSERT_GE(area.get_y(), 0);
     ASSERT_LE(area.get_y() + area.get_height(), rows.get_allocated_height());
-    SendClickAt(rows, 10, area.get_y() + area.get_height() / 2.0, modifiers);
+    SendClickAt(rows, 10, area.get_y() + area.get_height() / 2.0, modifiers, button);
   }
 
   // Runs `script` in the page on screen, in the program's private world.

@@ -1,0 +1,180 @@
+#include "app/campaign_controls.h"
+
+namespace pelterra::app {
+namespace {
+
+using campaign::CheckOutcome;
+using campaign::SiteState;
+
+constexpr char kCheckTopic[] = "check";
+constexpr char kCampaignTopic[] = "campaign";
+
+Gtk::MenuItem* AddItem(Gtk::Menu& menu, const char* label, const char* name,
+                       std::function<void()> chosen) {
+  auto* item = Gtk::make_managed<Gtk::MenuItem>(label);
+  item->set_name(name);
+  item->signal_activate().connect(std::move(chosen));
+  menu.append(*item);
+  return item;
+}
+
+}  // namespace
+
+CampaignControls::CampaignControls(Gtk::Window& window, CampaignTracker& tracker, SiteRows& rows,
+                                   NoticeBar& notices, Shell& shell)
+    : window_(window), tracker_(tracker), rows_(rows), notices_(notices), shell_(shell) {
+  mark_submitted_ = AddItem(menu_, "Mark Submitted", "mark-submitted",
+                            [this] { MarkTargets(SiteState::kSubmitted); });
+  mark_skipped_ =
+      AddItem(menu_, "Mark Skipped", "mark-skipped", [this] { MarkTargets(SiteState::kSkipped); });
+  mark_not_done_ = AddItem(menu_, "Mark Not Done", "mark-not-done",
+                           [this] { MarkTargets(SiteState::kNotVisited); });
+  menu_.append(*Gtk::make_managed<Gtk::SeparatorMenuItem>());
+  AddItem(menu_, "Next Not Done", "next-not-done", [this] { GoToNextNotDone(); });
+  menu_.append(*Gtk::make_managed<Gtk::SeparatorMenuItem>());
+  check_sites_ = AddItem(menu_, "Check Sites", "check-sites", [this] { CheckSites(); });
+  AddItem(menu_, "Show Totals", "show-totals", [this] { ShowTotals(); });
+  AddItem(menu_, "Export Report...", "export-report", [this] { ChooseReportFile(); });
+  menu_.show_all();
+  menu_.attach_to_widget(rows_);
+
+  rows_.SetMarks({[this](int position) { return tracker_.RowSymbol(position); },
+                  [this](int position) { return tracker_.RowDescription(position); },
+                  [this] { return tracker_.Totals(); }});
+  rows_.signal_menu_requested().connect(sigc::mem_fun(*this, &CampaignControls::ShowMenu));
+  tracker_.OnRowsChanged([this] { rows_.MarksChanged(); });
+  tracker_.OnProblem([this](const std::string& problem) { notices_.Show(kCampaignTopic, problem); });
+}
+
+CampaignControls::~CampaignControls() {
+  tracker_.OnRowsChanged({});
+  tracker_.OnProblem({});
+  menu_.detach();
+}
+
+void CampaignControls::OfferToContinue() {
+  if (!tracker_.AnyWorkDone()) return;
+  const std::optional<int> next = tracker_.NextNotDone(0);
+  if (!next || next == rows_.Selected()) return;
+  const std::string label(rows_.RowText(*next));
+  notices_.Show(kCampaignTopic, "Your campaign so far: " + tracker_.Totals() + ".",
+                {{"Continue at " + label, [this, label, position = *next] {
+                    // The list may have changed since.
+                    if (position < rows_.RowCount() && rows_.RowText(position) == label) {
+                      rows_.ChooseRow(position);
+                    }
+                  }}},
+                Gtk::MESSAGE_INFO);
+}
+
+void CampaignControls::ShowMenu(std::optional<int> row, const GdkEvent* event) {
+  // The entry under the pointer, with those picked when it is one of them; from the keyboard,
+  // the picked entries, or else the selected one.
+  targets_.clear();
+  const PickedRows& picked = rows_.picked();
+  if (row ? picked.Contains(*row) : !picked.Empty()) {
+    targets_ = picked.Positions();
+  } else if (row) {
+    targets_ = {*row};
+  } else if (rows_.Selected()) {
+    targets_ = {*rows_.Selected()};
+  }
+  const bool any = !targets_.empty();
+  for (Gtk::MenuItem* mark : {mark_submitted_, mark_skipped_, mark_not_done_}) {
+    mark->set_sensitive(any);
+  }
+  check_sites_->set_sensitive(!checking());
+  if (event) {
+    menu_.popup_at_pointer(event);
+  } else {
+    menu_.popup_at_widget(&rows_, Gdk::GRAVITY_NORTH_WEST, Gdk::GRAVITY_NORTH_WEST, nullptr);
+  }
+}
+
+void CampaignControls::MarkTargets(SiteState state) { tracker_.Mark(targets_, state); }
+
+void CampaignControls::GoToNextNotDone() {
+  const std::optional<int> next = tracker_.NextNotDone(rows_.Selected().value_or(-1) + 1);
+  if (!next) {
+    notices_.Show(kCampaignTopic,
+                  "Every site of the list is submitted, skipped or dead: " + tracker_.Totals() +
+                      ".",
+                  {}, Gtk::MESSAGE_INFO);
+    return;
+  }
+  rows_.ChooseRow(*next);
+}
+
+void CampaignControls::ShowTotals() {
+  notices_.Show(kCampaignTopic, "Your campaign so far: " + tracker_.Totals() + ".", {},
+                Gtk::MESSAGE_INFO);
+}
+
+void CampaignControls::CheckSites(campaign::CheckOptions options) {
+  if (checking()) return;
+  dead_ = moved_ = server_errors_ = 0;
+  checker_ = std::make_unique<campaign::SiteChecker>(
+      tracker_.AddressesToCheck(), options,
+      [this](const campaign::CheckResult& result) {
+        tracker_.NoteCheck(result);
+        if (campaign::IsDead(result.outcome)) ++dead_;
+        if (result.outcome == CheckOutcome::kMoved) ++moved_;
+        if (result.outcome == CheckOutcome::kServerError) ++server_errors_;
+        ShowCheckProgress();
+      },
+      [this](bool stopped) { CheckFinished(stopped); });
+  notices_.Show(kCheckTopic, "", {{"Stop", [this] { StopChecking(); }}}, Gtk::MESSAGE_INFO);
+  ShowCheckProgress();
+  checker_->Start();
+}
+
+void CampaignControls::StopChecking() {
+  if (checking()) checker_->Stop();
+}
+
+void CampaignControls::ShowCheckProgress() {
+  notices_.SetText(kCheckTopic, "Checking the list's sites: " + std::to_string(checker_->done()) +
+                                    " of " + std::to_string(checker_->total()) + " done.");
+}
+
+void CampaignControls::CheckFinished(bool stopped) {
+  const std::string done = std::to_string(checker_->done());
+  const std::string total = std::to_string(checker_->total());
+  const std::string found = std::to_string(dead_) + " dead, " + std::to_string(moved_) +
+                            " moved, " + std::to_string(server_errors_) + " with server errors";
+  notices_.Show(kCheckTopic,
+                stopped ? "Check Sites stopped after " + done + " of " + total + " sites: " +
+                              found + "."
+                        : "Check Sites checked " + total + " sites: " + found + ".",
+                {}, Gtk::MESSAGE_INFO);
+}
+
+void CampaignControls::ChooseReportFile() {
+  report_chooser_ = Gtk::FileChooserNative::create("Export Report", window_,
+                                                   Gtk::FILE_CHOOSER_ACTION_SAVE, "_Export",
+                                                   "_Cancel");
+  report_chooser_->set_do_overwrite_confirmation(true);
+  report_chooser_->set_current_name("pelterra-report.csv");
+  auto csv = Gtk::FileFilter::create();
+  csv->set_name("CSV files");
+  csv->add_mime_type("text/csv");
+  csv->add_pattern("*.csv");
+  report_chooser_->add_filter(csv);
+  report_chooser_->signal_response().connect([this](int response) {
+    if (response == Gtk::RESPONSE_ACCEPT) ExportReport(report_chooser_->get_filename());
+  });
+  report_chooser_->show();
+}
+
+void CampaignControls::ExportReport(const std::string& file) {
+  if (const Status written = tracker_.WriteReport(file); !written) {
+    notices_.Show("report", "The report could not be written to " + file + " (" +
+                                written.error().message + ").");
+    return;
+  }
+  notices_.Show("report", "The report was written to " + file + ".",
+                {{"Show in Folder", [this, file] { shell_.ShowInFolder(file).IgnoreError(); }}},
+                Gtk::MESSAGE_INFO);
+}
+
+}  // namespace pelterra::app

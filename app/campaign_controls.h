@@ -1,0 +1,74 @@
+// The campaign's part of the main window: each entry's state beside it in the site list, the
+// list's context menu ("Mark Submitted", "Mark Skipped", "Mark Not Done", "Next Not Done",
+// "Check Sites", "Show Totals", "Export Report..."), and in the notice bar Check Sites' progress,
+// the totals, and the offer to go on where the work stopped.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtkmm.h>
+
+#include "app/campaign_tracker.h"
+#include "app/notice_bar.h"
+#include "app/shell.h"
+#include "app/site_list_view.h"
+#include "campaign/site_check.h"
+
+namespace pelterra::app {
+
+class CampaignControls {
+ public:
+  // All of them must outlive the controls.
+  CampaignControls(Gtk::Window& window, CampaignTracker& tracker, SiteRows& rows,
+                   NoticeBar& notices, Shell& shell);
+  ~CampaignControls();
+  CampaignControls(const CampaignControls&) = delete;
+  CampaignControls& operator=(const CampaignControls&) = delete;
+
+  // Start-up has run: offers "Continue at LABEL" for the first entry not done, when work was
+  // done before and that entry is not the one selected.
+  void OfferToContinue();
+
+  // The context menu, as it shows for the entries it acts on.
+  Gtk::Menu& menu() { return menu_; }
+  // Checks every entry's address; a check under way goes on.
+  void CheckSites(campaign::CheckOptions options = {});
+  void StopChecking();
+  bool checking() const { return checker_ && checker_->running(); }
+
+ private:
+  void ShowMenu(std::optional<int> row, const GdkEvent* event);
+  void MarkTargets(campaign::SiteState state);
+  void GoToNextNotDone();
+  void ShowTotals();
+  void ChooseReportFile();
+  void ExportReport(const std::string& file);
+  void ShowCheckProgress();
+  void CheckFinished(bool stopped);
+
+  Gtk::Window& window_;
+  CampaignTracker& tracker_;
+  SiteRows& rows_;
+  NoticeBar& notices_;
+  Shell& shell_;
+
+  Gtk::Menu menu_;
+  Gtk::MenuItem* mark_submitted_ = nullptr;
+  Gtk::MenuItem* mark_skipped_ = nullptr;
+  Gtk::MenuItem* mark_not_done_ = nullptr;
+  Gtk::MenuItem* check_sites_ = nullptr;
+  // The entries that the menu's marks act on, chosen when it opened.
+  std::vector<int> targets_;
+
+  std::unique_ptr<campaign::SiteChecker> checker_;
+  // What the check found, for its summary.
+  std::size_t dead_ = 0;
+  std::size_t moved_ = 0;
+  std::size_t server_errors_ = 0;
+  Glib::RefPtr<Gtk::FileChooserNative> report_chooser_;
+};
+
+}  // namespace pelterra::app

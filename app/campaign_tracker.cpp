@@ -1,0 +1,246 @@
+#include "app/campaign_tracker.h"
+
+#include <algorithm>
+#include <unordered_set>
+#include <utility>
+
+#include "app/site_lookup.h"
+#include "campaign/report_csv.h"
+#include "items/atomic_file.h"
+#include "sites/web_address.h"
+
+namespace pelterra::app {
+namespace {
+
+using campaign::CheckOutcome;
+using campaign::SiteState;
+
+// More resolved entries than this are forgotten at once: entries that are no address are the
+// built-in ones, and the odd line of the added links.
+constexpr std::size_t kMaxResolved = 10'000;
+
+std::string SiteOrEmpty(std::string_view address) {
+  return address.empty() ? std::string() : sites::SiteOf(address).value_or(std::string());
+}
+
+}  // namespace
+
+std::string LocalTime(std::time_t time, bool seconds) {
+  std::tm local{};
+  localtime_r(&time, &local);
+  char text[32];
+  std::strftime(text, sizeof text, seconds ? "%Y-%m-%d %H:%M:%S" : "%Y-%m-%d %H:%M", &local);
+  return text;
+}
+
+CampaignTracker::CampaignTracker(const SiteList& list, const sites::SiteTable& site_urls,
+                                 const std::filesystem::path& data_folder, Clock clock)
+    : list_(list),
+      site_urls_(site_urls),
+      clock_(std::move(clock)),
+      record_(data_folder, &start_problem_) {
+  record_.OnChanged([this](std::string_view) { Changed(); });
+}
+
+void CampaignTracker::OnProblem(std::function<void(const std::string&)> told) {
+  told_ = std::move(told);
+  if (told_ && !start_problem_.empty()) told_(std::exchange(start_problem_, std::string()));
+}
+
+std::string_view CampaignTracker::AddressOf(int position) const {
+  const std::string_view label = list_.Text(position);
+  if (sites::IsNavigableAddress(label)) return label;
+  // The directory is read after the first entry is selected: a table that changed may hold
+  // another address for the same entry.
+  if (resolved_table_size_ != site_urls_.SiteCount()) {
+    resolved_.clear();
+    resolved_table_size_ = site_urls_.SiteCount();
+  }
+  auto found = resolved_.find(std::string(label));
+  if (found == resolved_.end()) {
+    if (resolved_.size() >= kMaxResolved) resolved_.clear();
+    found = resolved_.emplace(std::string(label), ResolveSiteUrl(site_urls_, label)).first;
+  }
+  return found->second;
+}
+
+void CampaignTracker::EntriesChanged() {
+  resolved_.clear();
+  totals_.reset();
+}
+
+void CampaignTracker::EntryOpened(int position) {
+  if (position < 0 || position >= list_.Count()) return;
+  entry_address_ = std::string(AddressOf(position));
+  entry_site_ = SiteOrEmpty(entry_address_);
+  answer_for_.clear();
+  answer_page_.clear();
+}
+
+bool CampaignTracker::OnEntrySite(const std::string& address) const {
+  return !entry_site_.empty() && SiteOrEmpty(address) == entry_site_;
+}
+
+void CampaignTracker::PageLoaded(const std::string& address, const std::string& title) {
+  if (!answer_for_.empty()) {
+    answer_page_ = std::exchange(answer_for_, std::string());
+    TitleChanged(title);
+  }
+  if (OnEntrySite(address)) {
+    Tell(record_.Note(entry_address_, SiteState::kOpened, "", clock_()));
+  }
+}
+
+void CampaignTracker::TitleChanged(const std::string& title) {
+  // The answer's first title is kept; a page that changes its title as it runs changes nothing.
+  if (!answer_page_.empty() && !title.empty()) {
+    Tell(record_.NoteAnswerTitle(std::exchange(answer_page_, std::string()), title));
+  }
+}
+
+void CampaignTracker::PageFilled(const std::string& address) {
+  if (OnEntrySite(address)) {
+    Tell(record_.Note(entry_address_, SiteState::kFilled, "", clock_()));
+  }
+}
+
+void CampaignTracker::FormSubmitted(const std::string& page_address, const std::string& target) {
+  if (!OnEntrySite(page_address)) return;
+  Tell(record_.Note(entry_address_, SiteState::kSubmitted, target, clock_()));
+  answer_for_ = entry_address_;
+}
+
+void CampaignTracker::LoadFailed(const std::string& address, const std::string& reason) {
+  // A submission that got no answer is still sent.
+  answer_for_.clear();
+  if (OnEntrySite(address)) {
+    Tell(record_.Note(entry_address_, SiteState::kFailed, reason, clock_()));
+  }
+}
+
+void CampaignTracker::Mark(const std::vector<int>& positions, SiteState state) {
+  std::vector<std::string> addresses;
+  std::unordered_set<std::string_view> seen;
+  for (const int position : positions) {
+    if (position < 0 || position >= list_.Count()) continue;
+    const std::string_view address = AddressOf(position);
+    if (!address.empty() && seen.insert(address).second) addresses.emplace_back(address);
+  }
+  if (addresses.empty()) return;
+  Tell(record_.Mark(addresses, state, clock_()));
+}
+
+void CampaignTracker::NoteCheck(const campaign::CheckResult& result) {
+  Tell(record_.NoteCheck(result.address, result.outcome, result.detail, clock_()));
+}
+
+campaign::SiteBrief CampaignTracker::BriefOf(int position) const {
+  const std::string_view address = AddressOf(position);
+  return address.empty() ? campaign::SiteBrief{} : record_.BriefOf(address);
+}
+
+std::string_view CampaignTracker::RowSymbol(int position) const {
+  const campaign::SiteBrief brief = BriefOf(position);
+  if (campaign::IsDead(brief.check)) return "\u2716";  // heavy multiplication x
+  switch (brief.state) {
+    case SiteState::kNotVisited:
+      return "";
+    case SiteState::kOpened:
+      return "\u25CB";  // white circle
+    case SiteState::kFilled:
+      return "\u270E";  // pencil
+    case SiteState::kSubmitted:
+      return "\u2714";  // heavy check mark
+    case SiteState::kSkipped:
+      return "\u21B7";  // clockwise arrow: passed over
+    case SiteState::kFailed:
+      return "\u26A0";  // warning sign
+  }
+  return "";
+}
+
+std::string CampaignTracker::RowDescription(int position) const {
+  const campaign::SiteBrief brief = BriefOf(position);
+  std::string description(campaign::StateName(brief.state));
+  if (brief.changed != 0) description += " " + LocalTime(brief.changed);
+  if (brief.check != CheckOutcome::kNotChecked && brief.check != CheckOutcome::kReachable) {
+    // The detail is in the record alone.
+    const auto record = record_.Get(AddressOf(position));
+    description += ", " + campaign::OutcomeText(brief.check, record ? record->check_detail : "");
+  }
+  return description;
+}
+
+std::string CampaignTracker::Totals() const {
+  if (!totals_) {
+    std::size_t submitted = 0, skipped = 0, dead = 0;
+    for (int position = 0; position < list_.Count(); ++position) {
+      const campaign::SiteBrief brief = BriefOf(position);
+      if (brief.state == SiteState::kSubmitted) ++submitted;
+      if (brief.state == SiteState::kSkipped) ++skipped;
+      if (campaign::IsDead(brief.check)) ++dead;
+    }
+    totals_ = std::to_string(submitted) + " of " + std::to_string(list_.Count()) + " submitted, " +
+              std::to_string(skipped) + " skipped, " + std::to_string(dead) + " dead";
+  }
+  return *totals_;
+}
+
+bool CampaignTracker::AnyWorkDone() const { return record_.CountSites() > 0; }
+
+std::optional<int> CampaignTracker::NextNotDone(int from) const {
+  const int count = list_.Count();
+  if (count == 0) return std::nullopt;
+  from = std::clamp(from, 0, count);
+  for (int step = 0; step < count; ++step) {
+    const int position = (from + step) % count;
+    if (AddressOf(position).empty()) continue;  // nothing to do there
+    const campaign::SiteBrief brief = BriefOf(position);
+    if (!campaign::IsDone(brief.state) && !campaign::IsDead(brief.check)) return position;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> CampaignTracker::AddressesToCheck() const {
+  std::vector<std::string> addresses;
+  std::unordered_set<std::string_view> seen;
+  for (int position = 0; position < list_.Count(); ++position) {
+    const std::string_view address = AddressOf(position);
+    if (!sites::HostOf(address).empty() && seen.insert(address).second) {
+      addresses.emplace_back(address);
+    }
+  }
+  return addresses;
+}
+
+Status CampaignTracker::WriteReport(const std::filesystem::path& file) const {
+  std::string csv = campaign::CsvRecord({"Label", "Address", "State", "Time", "Submitted to",
+                                         "Answer title", "Check outcome", "Checked"});
+  for (int position = 0; position < list_.Count(); ++position) {
+    const std::string_view address = AddressOf(position);
+    campaign::SiteRecord record;
+    if (!address.empty()) record = record_.Get(address).value_or(record);
+    const bool checked = record.check != CheckOutcome::kNotChecked;
+    csv += campaign::CsvRecord(
+        {std::string(list_.Text(position)), std::string(address),
+         std::string(campaign::StateName(record.state)),
+         record.changed ? LocalTime(record.changed, true) : "", record.submitted_to,
+         record.answer_title, checked ? campaign::OutcomeText(record.check, record.check_detail) : "",
+         checked ? LocalTime(record.checked, true) : ""});
+  }
+  return items::WriteFileAtomically(file, csv);
+}
+
+void CampaignTracker::Tell(const Status& written) {
+  if (written || !told_) return;
+  told_("Pelterra cannot keep the campaign record in " + record_.path().string() + " (" +
+        written.error().message +
+        "). The list shows each site's state until Pelterra closes; the work itself goes on.");
+}
+
+void CampaignTracker::Changed() {
+  totals_.reset();
+  if (rows_changed_) rows_changed_();
+}
+
+}  // namespace pelterra::app

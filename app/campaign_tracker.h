@@ -1,0 +1,119 @@
+// The submission campaign as the user works through the site list: which entry's site the browser
+// is on, the states that its pages' loads, fills and forms give that entry, what each row of the
+// list shows of its state, where to go on, and the report. The record itself is kept by
+// campaign::CampaignRecord; this is where the list meets it.
+#pragma once
+
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "app/site_list.h"
+#include "base/result.h"
+#include "campaign/campaign_record.h"
+#include "campaign/site_check.h"
+#include "sites/site_table.h"
+
+namespace pelterra::app {
+
+class CampaignTracker {
+ public:
+  using Clock = std::function<std::time_t()>;
+
+  // The record in `data_folder`, for the entries of `list`, whose built-in entries' addresses are
+  // in `site_urls`. `clock` gives the time of each change.
+  CampaignTracker(const SiteList& list, const sites::SiteTable& site_urls,
+                  const std::filesystem::path& data_folder, Clock clock = DefaultClock);
+
+  // What the user should be told of the record: that it could not be read and was moved aside, or
+  // that a change could not be written. `told` hears each as it happens; a problem found before
+  // it was set is told at once.
+  void OnProblem(std::function<void(const std::string& problem)> told);
+  // Some rows show another state, or the totals changed.
+  void OnRowsChanged(std::function<void()> changed) { rows_changed_ = std::move(changed); }
+
+  // The address that the entry at `position` is recorded by: an entry that is an address itself
+  // (an added link), or the directory address that a built-in entry opens. Empty for an entry that
+  // opens nothing. Valid until the list's entries change.
+  std::string_view AddressOf(int position) const;
+  // The list's entries changed.
+  void EntriesChanged();
+
+  // What the user's work does to the entry opened last (EntryOpened). Only a page of the same
+  // site as that entry's address counts.
+  void EntryOpened(int position);
+  // A page loaded whole, with this title (which may come later, as TitleChanged).
+  void PageLoaded(const std::string& address, const std::string& title);
+  void TitleChanged(const std::string& title);
+  // A new document replaced the page.
+  void PageReplaced() { answer_page_.clear(); }
+  // The fill changed fields of the page at `address`.
+  void PageFilled(const std::string& address);
+  // A form of the page at `page_address` was sent to `target`. The next page loaded answers it.
+  void FormSubmitted(const std::string& page_address, const std::string& target);
+  void LoadFailed(const std::string& address, const std::string& reason);
+
+  // The user marked the entries at `positions` `state` by hand.
+  void Mark(const std::vector<int>& positions, campaign::SiteState state);
+  // What Check Sites found.
+  void NoteCheck(const campaign::CheckResult& result);
+
+  campaign::SiteBrief BriefOf(int position) const;
+  // A character that shows the entry's state beside its label, or the empty text (not visited).
+  std::string_view RowSymbol(int position) const;
+  // The state's name and time, and what Check Sites found when the site is not reachable:
+  // "Submitted 2026-12-17 14:02, Gone (404)".
+  std::string RowDescription(int position) const;
+  // "132 of 480 submitted, 12 skipped, 9 dead".
+  std::string Totals() const;
+  // Whether any entry of the list has a state.
+  bool AnyWorkDone() const;
+
+  // The first entry at or after `from`, in list order, that opens an address and is neither done
+  // (submitted or skipped) nor dead; when there is none, the first such entry before `from`.
+  std::optional<int> NextNotDone(int from) const;
+  // The addresses of the entries, each once, in list order, for Check Sites.
+  std::vector<std::string> AddressesToCheck() const;
+  // Writes the report of every entry of the list to `file` as CSV, replacing it whole.
+  Status WriteReport(const std::filesystem::path& file) const;
+
+  const std::filesystem::path& record_path() const { return record_.path(); }
+
+  static std::time_t DefaultClock() { return std::time(nullptr); }
+
+ private:
+  // Whether the page at `address` is of the site of the entry opened last.
+  bool OnEntrySite(const std::string& address) const;
+  void Tell(const Status& written);
+  void Changed();
+
+  const SiteList& list_;
+  const sites::SiteTable& site_urls_;
+  Clock clock_;
+  std::string start_problem_;
+  campaign::CampaignRecord record_;
+  std::function<void(const std::string&)> told_;
+  std::function<void()> rows_changed_;
+
+  // The addresses of entries that are no address themselves, as found in the table.
+  mutable std::unordered_map<std::string, std::string> resolved_;
+  mutable std::int32_t resolved_table_size_ = 0;  // the table they were found in
+  mutable std::optional<std::string> totals_;
+
+  std::string entry_address_;  // of the entry opened last; empty when it opens nothing
+  std::string entry_site_;
+  // A form was sent from the entry's site; the next page loaded is its answer.
+  std::string answer_for_;
+  // The page on screen answers the submission of this address: its title is the answer's.
+  std::string answer_page_;
+};
+
+// A time of the record as the user reads it: "2026-12-17 14:02"; `seconds` too adds them.
+std::string LocalTime(std::time_t time, bool seconds = false);
+
+}  // namespace pelterra::app

@@ -1,0 +1,137 @@
+#include "app/campaign_tracker.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "tests/support/temp_folder.h"
+
+namespace pelterra::app {
+namespace {
+
+using campaign::CheckOutcome;
+using campaign::SiteState;
+
+constexpr std::time_t kNow = 1'797'000'000;  // 2026-12-11
+
+class CampaignTrackerTest : public ::testing::Test {
+ protected:
+  CampaignTrackerTest() {
+    table_.ReplaceAll({"http://www.directory.org/submit.php", "http://a.example/",
+                       "http://b.example/", "not an address"});
+    for (const char* entry : {"directory", "http://a.example/", "http://b.example/",
+                              "http://c.example/", "nowhere", "http://a.example/"}) {
+      list_.Append(entry);
+    }
+  }
+  std::unique_ptr<CampaignTracker> Open() {
+    auto tracker = std::make_unique<CampaignTracker>(list_, table_, folder_.path() / "data",
+                                                     [this] { return now_; });
+    tracker->OnProblem([this](const std::string& problem) { problems_.push_back(problem); });
+    return tracker;
+  }
+
+  test_support::TempFolder folder_;
+  sites::SiteTable table_;
+  SiteList list_;
+  std::time_t now_ = kNow;
+  std::vector<std::string> problems_;
+};
+
+TEST_F(CampaignTrackerTest, EntriesAreRecordedByTheAddressTheyOpen) {
+  auto tracker = Open();
+  EXPECT_EQ(tracker->AddressOf(0), "http://www.directory.org/submit.php");
+  EXPECT_EQ(tracker->AddressOf(1), "http://a.example/");
+  EXPECT_EQ(tracker->AddressOf(4), "") << "an entry that opens nothing has no record";
+  table_.ReplaceAll({"http://new.example/directory"});
+  EXPECT_EQ(tracker->AddressOf(0), "http://new.example/directory") << "a table read anew";
+}
+
+TEST_F(CampaignTrackerTest, WorkOnTheEntrysSiteMovesItOnAndNeverBack) {
+  auto tracker = Open();
+  tracker->EntryOpened(0);
+  tracker->PageLoaded("http://other.example/", "Elsewhere");
+  EXPECT_EQ(tracker->BriefOf(0).state, SiteState::kNotVisited) << "a page of another site";
+  tracker->PageLoaded("https://directory.org/form?step=2", "Form");
+  EXPECT_EQ(tracker->BriefOf(0).state, SiteState::kOpened) << "any page of the same site";
+  tracker->PageFilled("http://www.directory.org/submit.php");
+  EXPECT_EQ(tracker->BriefOf(0).state, SiteState::kFilled);
+  now_ += 60;
+  tracker->FormSubmitted("http://www.directory.org/submit.php",
+                         "http://www.directory.org/save.php");
+  tracker->PageReplaced();
+  tracker->PageLoaded("http://www.directory.org/save.php", "");  // the title comes later
+  tracker->TitleChanged("Thank you, \"Pelterra\"");
+  tracker->TitleChanged("(1) Thank you, \"Pelterra\"");  // and changes as the page runs
+  tracker->PageReplaced();
+  tracker->PageLoaded("http://www.directory.org/", "Home");
+  tracker->LoadFailed("http://www.directory.org/", "refused");
+  EXPECT_EQ(tracker->BriefOf(0).state, SiteState::kSubmitted) << "submitted stays submitted";
+  EXPECT_EQ(tracker->RowDescription(0), "Submitted " + LocalTime(kNow + 60));
+  EXPECT_EQ(tracker->RowSymbol(0), "\u2714");
+
+  tracker->EntryOpened(2);
+  tracker->LoadFailed("http://b.example/", "No site with this name could be found.");
+  EXPECT_EQ(tracker->BriefOf(2).state, SiteState::kFailed);
+  tracker->EntryOpened(4);  // opens nothing: no page is of its site
+  tracker->PageLoaded("http://b.example/", "B");
+  EXPECT_EQ(tracker->BriefOf(2).state, SiteState::kFailed);
+  EXPECT_TRUE(problems_.empty());
+
+  // A restart keeps every state, and the submission's address and answer.
+  tracker.reset();
+  tracker = Open();
+  EXPECT_EQ(tracker->BriefOf(0).state, SiteState::kSubmitted);
+  EXPECT_EQ(tracker->BriefOf(2).state, SiteState::kFailed);
+  const std::filesystem::path report = folder_.path() / "report.csv";
+  ASSERT_TRUE(tracker->WriteReport(report).ok());
+  std::ifstream in(report, std::ios::binary);
+  std::string csv((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(csv.find("directory,http://www.directory.org/submit.php,Submitted," +
+                     LocalTime(kNow + 60, true) +
+                     ",http://www.directory.org/save.php,\"Thank you, \"\"Pelterra\"\"\",,\r\n"),
+            std::string::npos)
+      << csv;
+}
+
+TEST_F(CampaignTrackerTest, MarksChecksTotalsAndWhereToGoOn) {
+  auto tracker = Open();
+  EXPECT_FALSE(tracker->AnyWorkDone());
+  EXPECT_EQ(tracker->NextNotDone(0), 0);
+  tracker->Mark({0, 1, 99}, SiteState::kSubmitted);  // a position past the end is passed over
+  tracker->Mark({2}, SiteState::kSkipped);
+  tracker->NoteCheck({"http://c.example/", CheckOutcome::kGone, "404"});
+  EXPECT_TRUE(tracker->AnyWorkDone());
+  EXPECT_EQ(tracker->Totals(), "3 of 6 submitted, 1 skipped, 1 dead")
+      << "both entries of a.example count";
+  EXPECT_EQ(tracker->RowDescription(3), "Not visited, Gone (404)");
+  EXPECT_EQ(tracker->RowSymbol(3), "\u2716");
+  EXPECT_EQ(tracker->NextNotDone(0), std::nullopt)
+      << "done and dead entries are passed over, and one that opens nothing";
+  tracker->Mark({1}, SiteState::kNotVisited);
+  EXPECT_EQ(tracker->NextNotDone(2), 5) << "entries of the same address share their state";
+  EXPECT_EQ(tracker->NextNotDone(0), 1);
+  EXPECT_EQ(tracker->Totals(), "1 of 6 submitted, 1 skipped, 1 dead");
+
+  EXPECT_EQ(tracker->AddressesToCheck(),
+            (std::vector<std::string>{"http://www.directory.org/submit.php",
+                                      "http://a.example/", "http://b.example/",
+                                      "http://c.example/"}));
+}
+
+// The list goes on showing each state when the record cannot be written; the user is told why.
+TEST_F(CampaignTrackerTest, ARecordThatCannotBeWrittenIsToldAndTheWorkGoesOn) {
+  folder_.Write("data", "a file where the data folder should be");
+  auto tracker = Open();
+  tracker->Mark({1}, SiteState::kSkipped);
+  EXPECT_EQ(tracker->BriefOf(1).state, SiteState::kSkipped);
+  ASSERT_EQ(problems_.size(), 1u);
+  EXPECT_NE(problems_[0].find("cannot keep the campaign record in " +
+                              (folder_.path() / "data" / "campaign.sqlite").string()),
+            std::string::npos)
+      << problems_[0];
+}
+
+}  // namespace
+}  // namespace pelterra::app

@@ -1,0 +1,372 @@
+#include "campaign/campaign_record.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "text/file_io.h"
+
+namespace pelterra::campaign {
+namespace {
+
+// The record of a site the campaign has not touched yet.
+SiteRecord NewRecord(std::string_view address) {
+  SiteRecord record;
+  record.address = std::string(address);
+  return record;
+}
+
+// Marks the database as this program's record ("Pelt").
+constexpr int kApplicationId = 0x50656C74;
+constexpr int kSchemaVersion = 1;
+// Another program that holds the record is waited for this long, at most.
+constexpr int kBusyMilliseconds = 250;
+
+constexpr char kSchema[] = R"(
+  CREATE TABLE IF NOT EXISTS sites (
+    address TEXT PRIMARY KEY NOT NULL,
+    state INTEGER NOT NULL,
+    changed INTEGER NOT NULL,
+    submitted_to TEXT NOT NULL DEFAULT '',
+    answer_title TEXT NOT NULL DEFAULT '',
+    failure TEXT NOT NULL DEFAULT '',
+    check_outcome INTEGER NOT NULL DEFAULT 0,
+    check_detail TEXT NOT NULL DEFAULT '',
+    checked INTEGER NOT NULL DEFAULT 0
+  ) WITHOUT ROWID;
+  CREATE TABLE IF NOT EXISTS history (
+    address TEXT NOT NULL,
+    state INTEGER NOT NULL,
+    time INTEGER NOT NULL,
+    detail TEXT NOT NULL DEFAULT ''
+  );
+)";
+
+constexpr char kColumns[] =
+    "address, state, changed, submitted_to, answer_title, failure, check_outcome, check_detail, "
+    "checked";
+
+std::uint64_t HashOf(std::string_view address) { return std::hash<std::string_view>{}(address); }
+
+// A prepared statement that goes with its scope.
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) {
+    if (db != nullptr) sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr);
+  }
+  ~Statement() { sqlite3_finalize(statement_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  bool ok() const { return statement_ != nullptr; }
+  sqlite3_stmt* get() const { return statement_; }
+  Statement& Bind(int index, std::string_view text) {
+    sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()),
+                      SQLITE_TRANSIENT);
+    return *this;
+  }
+  Statement& Bind(int index, std::int64_t number) {
+    sqlite3_bind_int64(statement_, index, number);
+    return *this;
+  }
+  std::string Text(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)))
+                : std::string();
+  }
+  std::int64_t Number(int column) const { return sqlite3_column_int64(statement_, column); }
+
+ private:
+  sqlite3_stmt* statement_ = nullptr;
+};
+
+Error DatabaseError(sqlite3* db, const std::string& doing) {
+  return {ErrorKind::kIo, doing + ": " + (db ? sqlite3_errmsg(db) : "no database")};
+}
+
+// The one number `sql` answers, with its statement done before the next one runs.
+std::optional<std::int64_t> QueryNumber(sqlite3* db, const char* sql) {
+  Statement query(db, sql);
+  if (!query.ok() || sqlite3_step(query.get()) != SQLITE_ROW) return std::nullopt;
+  return query.Number(0);
+}
+
+Status Execute(sqlite3* db, const char* sql) {
+  char* message = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return {};
+  Error error{ErrorKind::kIo, message ? message : sqlite3_errmsg(db)};
+  sqlite3_free(message);
+  return error;
+}
+
+SiteRecord RecordOf(const Statement& row) {
+  SiteRecord record;
+  record.address = row.Text(0);
+  record.state = StateFromNumber(static_cast<int>(row.Number(1))).value_or(SiteState::kNotVisited);
+  record.changed = row.Number(2);
+  record.submitted_to = row.Text(3);
+  record.answer_title = row.Text(4);
+  record.failure = row.Text(5);
+  record.check =
+      OutcomeFromNumber(static_cast<int>(row.Number(6))).value_or(CheckOutcome::kNotChecked);
+  record.check_detail = row.Text(7);
+  record.checked = row.Number(8);
+  return record;
+}
+
+SiteBrief BriefOfRecord(const SiteRecord& record) {
+  return {record.state, record.check, static_cast<std::uint32_t>(std::max<std::int64_t>(
+                                          0, std::min<std::int64_t>(record.changed, UINT32_MAX)))};
+}
+
+}  // namespace
+
+struct CampaignRecord::Entry {
+  std::uint64_t hash;
+  SiteBrief brief;
+};
+
+CampaignRecord::CampaignRecord(std::filesystem::path folder, std::string* told)
+    : folder_(std::move(folder)), path_(folder_ / kRecordFileName) {
+  std::error_code error;
+  if (!std::filesystem::exists(path_, error)) return;
+  Status opened = OpenDatabase(/*create=*/false);
+  if (opened) opened = LoadBriefs();
+  if (!opened) MoveAside(told, opened.error().message);
+}
+
+CampaignRecord::~CampaignRecord() { sqlite3_close(db_); }
+
+Status CampaignRecord::OpenDatabase(bool create) {
+  const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) |
+                    SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
+  if (sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+    const Error error = DatabaseError(db_, "the record cannot be opened");
+    sqlite3_close(db_);
+    db_ = nullptr;
+    return error;
+  }
+  sqlite3_busy_timeout(db_, kBusyMilliseconds);
+  sqlite3_extended_result_codes(db_, 1);
+  const auto fail = [this](Error error) {
+    sqlite3_close(db_);
+    db_ = nullptr;
+    return error;
+  };
+  const std::optional<std::int64_t> application_id = QueryNumber(db_, "PRAGMA application_id");
+  const std::optional<std::int64_t> tables = QueryNumber(db_, "SELECT count(*) FROM sqlite_master");
+  if (!application_id || !tables) return fail(DatabaseError(db_, "the file is no database"));
+  const bool empty = *tables == 0;
+  if (*application_id != kApplicationId && !(empty && *application_id == 0)) {
+    return fail({ErrorKind::kInvalidData, "the file is a database of another program"});
+  }
+  // A kill at any moment loses at most the change under way: the journal keeps every committed
+  // change, and a commit need not wait for the disk.
+  if (Status wal = Execute(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"); !wal) {
+    return fail(wal.error());
+  }
+  if (empty) {
+    const std::string setup = "BEGIN;" + std::string(kSchema) +
+                              "PRAGMA application_id=" + std::to_string(kApplicationId) +
+                              "; PRAGMA user_version=" + std::to_string(kSchemaVersion) + "; COMMIT;";
+    if (Status made = Execute(db_, setup.c_str()); !made) return fail(made.error());
+  }
+  return {};
+}
+
+Status CampaignRecord::LoadBriefs() {
+  briefs_.clear();
+  Statement rows(db_, "SELECT address, state, changed, check_outcome FROM sites");
+  if (!rows.ok()) return DatabaseError(db_, "the record cannot be read");
+  int step = SQLITE_ROW;
+  while ((step = sqlite3_step(rows.get())) == SQLITE_ROW) {
+    SiteRecord record;
+    record.state =
+        StateFromNumber(static_cast<int>(rows.Number(1))).value_or(SiteState::kNotVisited);
+    record.changed = rows.Number(2);
+    record.check =
+        OutcomeFromNumber(static_cast<int>(rows.Number(3))).value_or(CheckOutcome::kNotChecked);
+    const auto* address = reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), 0));
+    const auto size = static_cast<std::size_t>(sqlite3_column_bytes(rows.get(), 0));
+    briefs_.push_back({HashOf(std::string_view(address ? address : "", size)),
+                       BriefOfRecord(record)});
+  }
+  if (step != SQLITE_DONE) return DatabaseError(db_, "the record cannot be read");
+  std::sort(briefs_.begin(), briefs_.end(),
+            [](const Entry& a, const Entry& b) { return a.hash < b.hash; });
+  return {};
+}
+
+void CampaignRecord::MoveAside(std::string* told, const std::string& why) {
+  sqlite3_close(db_);
+  db_ = nullptr;
+  briefs_.clear();
+  char stamp[32];
+  const std::time_t now = std::time(nullptr);
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+  const std::string aside = path_.string() + ".unreadable-" + stamp;
+  std::error_code error;
+  std::filesystem::rename(path_, aside, error);
+  for (const char* journal : {"-wal", "-shm"}) {
+    std::error_code ignored;
+    std::filesystem::rename(path_.string() + journal, aside + journal, ignored);
+  }
+  if (told) {
+    *told = error ? "The campaign record " + path_.string() + " cannot be read (" + why +
+                        ") nor moved aside (" + error.message() + "). States are not kept."
+                  : "The campaign record " + path_.string() + " could not be read (" + why +
+                        "): it was moved aside as " + aside + ", and a new record begun.";
+  }
+  if (error) path_.clear();  // the file in the way stays, untouched
+}
+
+Status CampaignRecord::Write(const std::function<Status()>& change) {
+  if (path_.empty()) return Error{ErrorKind::kIo, "the record's file is in the way"};
+  if (db_ == nullptr) {
+    if (Status made = text::CreateFolders(folder_); !made) return made;
+    if (Status opened = OpenDatabase(/*create=*/true); !opened) return opened;
+  }
+  if (Status began = Execute(db_, "BEGIN IMMEDIATE"); !began) {
+    return Error{ErrorKind::kIo, "the record cannot be written: " + began.error().message};
+  }
+  if (Status changed = change(); !changed) {
+    Execute(db_, "ROLLBACK").IgnoreError();
+    return changed;
+  }
+  if (Status committed = Execute(db_, "COMMIT"); !committed) {
+    Execute(db_, "ROLLBACK").IgnoreError();
+    return Error{ErrorKind::kIo, "the record cannot be written: " + committed.error().message};
+  }
+  return {};
+}
+
+Status CampaignRecord::Upsert(const SiteRecord& record) {
+  const std::string sql = std::string("INSERT INTO sites (") + kColumns +
+                          ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(address) DO UPDATE SET "
+                          "state = excluded.state, changed = excluded.changed, "
+                          "submitted_to = excluded.submitted_to, "
+                          "answer_title = excluded.answer_title, failure = excluded.failure, "
+                          "check_outcome = excluded.check_outcome, "
+                          "check_detail = excluded.check_detail, checked = excluded.checked";
+  Statement upsert(db_, sql.c_str());
+  if (!upsert.ok()) return DatabaseError(db_, "the record cannot be written");
+  upsert.Bind(1, record.address)
+      .Bind(2, static_cast<std::int64_t>(record.state))
+      .Bind(3, record.changed)
+      .Bind(4, record.submitted_to)
+      .Bind(5, record.answer_title)
+      .Bind(6, record.failure)
+      .Bind(7, static_cast<std::int64_t>(record.check))
+      .Bind(8, record.check_detail)
+      .Bind(9, record.checked);
+  if (sqlite3_step(upsert.get()) != SQLITE_DONE) {
+    return DatabaseError(db_, "the record cannot be written");
+  }
+  Statement history(db_, "INSERT INTO history (address, state, time, detail) VALUES (?, ?, ?, ?)");
+  if (!history.ok()) return DatabaseError(db_, "the record cannot be written");
+  history.Bind(1, record.address)
+      .Bind(2, static_cast<std::int64_t>(record.state))
+      .Bind(3, std::max(record.changed, record.checked))
+      .Bind(4, record.state == SiteState::kFailed ? record.failure : record.submitted_to);
+  if (sqlite3_step(history.get()) != SQLITE_DONE) {
+    return DatabaseError(db_, "the record cannot be written");
+  }
+  return {};
+}
+
+void CampaignRecord::SetBrief(std::string_view address, const SiteBrief& brief) {
+  const std::uint64_t hash = HashOf(address);
+  const auto at = std::lower_bound(briefs_.begin(), briefs_.end(), hash,
+                                   [](const Entry& entry, std::uint64_t h) { return entry.hash < h; });
+  if (at != briefs_.end() && at->hash == hash) {
+    at->brief = brief;
+  } else {
+    briefs_.insert(at, {hash, brief});
+  }
+  if (changed_) changed_(address);
+}
+
+Status CampaignRecord::Note(std::string_view address, SiteState event, std::string_view detail,
+                            std::time_t now) {
+  SiteRecord record = Get(address).value_or(NewRecord(address));
+  const SiteState after = AfterEvent(record.state, event);
+  const bool new_submission = event == SiteState::kSubmitted && !detail.empty();
+  if (after == record.state && !new_submission) return {};
+  record.state = after;
+  record.changed = now;
+  if (event == SiteState::kSubmitted) {
+    record.submitted_to = std::string(detail);
+    record.answer_title.clear();
+  }
+  if (event == SiteState::kFailed && after == SiteState::kFailed) record.failure = detail;
+  // The list shows the change even when the disk does not take it; the caller tells the user.
+  SetBrief(address, BriefOfRecord(record));
+  return Write([&] { return Upsert(record); });
+}
+
+Status CampaignRecord::NoteAnswerTitle(std::string_view address, std::string_view title) {
+  std::optional<SiteRecord> record = Get(address);
+  if (!record || record->state != SiteState::kSubmitted) return {};
+  record->answer_title = title;
+  return Write([&] { return Upsert(*record); });
+}
+
+Status CampaignRecord::Mark(const std::vector<std::string>& addresses, SiteState state,
+                            std::time_t now) {
+  std::vector<SiteRecord> records;
+  for (const std::string& address : addresses) {
+    SiteRecord record = Get(address).value_or(NewRecord(address));
+    record.state = state;
+    record.changed = now;
+    SetBrief(address, BriefOfRecord(record));
+    records.push_back(std::move(record));
+  }
+  return Write([&]() -> Status {
+    for (const SiteRecord& record : records) {
+      if (Status written = Upsert(record); !written) return written;
+    }
+    return {};
+  });
+}
+
+Status CampaignRecord::NoteCheck(std::string_view address, CheckOutcome outcome,
+                                 std::string_view detail, std::time_t now) {
+  SiteRecord record = Get(address).value_or(NewRecord(address));
+  record.check = outcome;
+  record.check_detail = detail;
+  record.checked = now;
+  SetBrief(address, BriefOfRecord(record));
+  return Write([&] { return Upsert(record); });
+}
+
+std::size_t CampaignRecord::CountSites() const { return briefs_.size(); }
+
+SiteBrief CampaignRecord::BriefOf(std::string_view address) const {
+  const std::uint64_t hash = HashOf(address);
+  const auto at = std::lower_bound(briefs_.begin(), briefs_.end(), hash,
+                                   [](const Entry& entry, std::uint64_t h) { return entry.hash < h; });
+  return at != briefs_.end() && at->hash == hash ? at->brief : SiteBrief{};
+}
+
+std::optional<SiteRecord> CampaignRecord::Get(std::string_view address) const {
+  if (db_ == nullptr) return std::nullopt;
+  const std::string sql = std::string("SELECT ") + kColumns + " FROM sites WHERE address = ?";
+  Statement row(db_, sql.c_str());
+  if (!row.ok()) return std::nullopt;
+  row.Bind(1, address);
+  if (sqlite3_step(row.get()) != SQLITE_ROW) return std::nullopt;
+  return RecordOf(row);
+}
+
+Result<std::vector<SiteRecord>> CampaignRecord::All() const {
+  std::vector<SiteRecord> records;
+  if (db_ == nullptr) return records;
+  const std::string sql = std::string("SELECT ") + kColumns + " FROM sites ORDER BY address";
+  Statement rows(db_, sql.c_str());
+  if (!rows.ok()) return DatabaseError(db_, "the record cannot be read");
+  int step = SQLITE_ROW;
+  while ((step = sqlite3_step(rows.get())) == SQLITE_ROW) records.push_back(RecordOf(rows));
+  if (step != SQLITE_DONE) return DatabaseError(db_, "the record cannot be read");
+  return records;
+}
+
+}  // namespace pelterra::campaign
