@@ -19,6 +19,13 @@ using campaign::SiteState;
 // built-in ones, and the odd line of the added links.
 constexpr std::size_t kMaxResolved = 10'000;
 
+// Most entries are added links that are web addresses: known without parsing them, which a
+// million rows would feel.
+bool IsWebAddressAtAGlance(std::string_view label) {
+  return (label.starts_with("http://") || label.starts_with("https://")) &&
+         label.find('\0') == std::string_view::npos;
+}
+
 std::string SiteOrEmpty(std::string_view address) {
   return address.empty() ? std::string() : sites::SiteOf(address).value_or(std::string());
 }
@@ -39,7 +46,7 @@ CampaignTracker::CampaignTracker(const SiteList& list, const sites::SiteTable& s
       site_urls_(site_urls),
       clock_(std::move(clock)),
       record_(data_folder, &start_problem_) {
-  record_.OnChanged([this](std::string_view) { Changed(); });
+  record_.OnChanged([this] { Changed(); });
 }
 
 void CampaignTracker::OnProblem(std::function<void(const std::string&)> told) {
@@ -49,7 +56,7 @@ void CampaignTracker::OnProblem(std::function<void(const std::string&)> told) {
 
 std::string_view CampaignTracker::AddressOf(int position) const {
   const std::string_view label = list_.Text(position);
-  if (sites::IsNavigableAddress(label)) return label;
+  if (IsWebAddressAtAGlance(label) || sites::IsNavigableAddress(label)) return label;
   // The directory is read after the first entry is selected: a table that changed may hold
   // another address for the same entry.
   if (resolved_table_size_ != site_urls_.SiteCount()) {

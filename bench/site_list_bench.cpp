@@ -7,7 +7,9 @@
 // on the last entry) took to open their entries; how long a closing of Add Links took until the
 // rebuilt list answered a click; the longest time the window did not answer in its first three
 // seconds; the resident memory, that memory less the memory with 10 links per added link, and
-// the memory after the rebuild. Needs a display (run it under Xvfb).
+// the memory after the rebuild. A last line runs 1,000,000 links again with a campaign record that
+// holds a state for every link, and prints the memory that the states add per entry. Needs a
+// display (run it under Xvfb).
 // Usage: pelterra-list-bench [--links N --folder DIR]
 #include <algorithm>
 #include <chrono>
@@ -25,6 +27,7 @@
 
 #include "app/main_window.h"
 #include "app/site_list_view.h"
+#include "campaign/campaign_record.h"
 #include "sites/add_links_dialog.h"
 #include "tests/support/gtk_test_support.h"
 #include "tests/support/http_server.h"
@@ -204,17 +207,32 @@ int RunOneSize(int links, const fs::path& folder) {
   return 0;
 }
 
-fs::path MakeProgramFolder(const test_support::TempFolder& temp, int links) {
+fs::path MakeProgramFolder(const test_support::TempFolder& temp, int links, bool with_record) {
   test_support::CopyProgramFiles(PELTERRA_PROGRAM_DIR, temp.path());
   fs::create_directory(temp.path() / "Info");
   std::ofstream out(temp.path() / "addedlinks.txt", std::ios::binary);
   for (int i = 0; i < links; ++i) out << Link(i) << "\r\n";
+  if (with_record) {
+    // A state for every link, of each kind in turn.
+    campaign::CampaignRecord record(temp.path());
+    const campaign::SiteState states[] = {campaign::SiteState::kSubmitted,
+                                          campaign::SiteState::kSkipped,
+                                          campaign::SiteState::kOpened};
+    for (int state = 0; state < 3; ++state) {
+      std::vector<std::string> addresses;
+      for (int i = state; i < links; i += 3) addresses.push_back(Link(i));
+      if (!record.Mark(addresses, states[state], std::time(nullptr))) {
+        std::fprintf(stderr, "the campaign record could not be written\n");
+        std::exit(1);
+      }
+    }
+  }
   return temp.path();
 }
 
-std::map<std::string, double> RunChild(const char* self, int links) {
+std::map<std::string, double> RunChild(const char* self, int links, bool with_record = false) {
   test_support::TempFolder temp;
-  const fs::path folder = MakeProgramFolder(temp, links);
+  const fs::path folder = MakeProgramFolder(temp, links, with_record);
   const std::string command = std::string(self) + " --links " + std::to_string(links) +
                               " --folder '" + folder.string() + "'";
   std::map<std::string, double> figures;
@@ -242,9 +260,11 @@ int RunAllSizes(const char* self) {
               "click_s", "late_s", "next_s", "end_s", "rebuild_s", "stall_s", "rss_MiB",
               "B_per_link", "rebuilt_MiB");
   std::map<std::string, double> baseline;
+  std::map<std::string, double> largest;
   for (const int links : kSizes) {
     const auto f = RunChild(self, links);
     if (links == kSizes[0]) baseline = f;
+    largest = f;
     const double per_link =
         links == kSizes[0] ? 0 : (f.at("rss") - baseline.at("rss")) * 1024.0 / (links - kSizes[0]);
     std::printf("%9d %7.3f %8.3f %8.3f %8.3f %8.3f %8.3f %9.3f %8.3f %10.1f %11.0f %10.1f\n", links,
@@ -253,6 +273,15 @@ int RunAllSizes(const char* self) {
                 per_link, f.at("rss_rebuilt") / 1024.0);
     std::fflush(stdout);
   }
+  // The largest size again, with a state recorded for every link.
+  const int links = kSizes[std::size(kSizes) - 1];
+  const auto f = RunChild(self, links, /*with_record=*/true);
+  std::printf(
+      "%d links, each with a state in the campaign record: click answered %.3f s later than with "
+      "10 links (limit 2 s), next %.3f s, end %.3f s, rebuild %.3f s, stall %.3f s, RSS %.1f MiB, "
+      "the states %.0f bytes per entry (limit 50)\n",
+      links, f.at("click") - baseline.at("click"), f.at("next"), f.at("end"), f.at("rebuild"),
+      f.at("stall"), f.at("rss") / 1024.0, (f.at("rss") - largest.at("rss")) * 1024.0 / links);
   return 0;
 }
 

@@ -47,13 +47,28 @@ constexpr char kColumns[] =
 
 std::uint64_t HashOf(std::string_view address) { return std::hash<std::string_view>{}(address); }
 
-// A prepared statement that goes with its scope.
+std::string ColumnText(sqlite3_stmt* row, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+  return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(row, column)))
+              : std::string();
+}
+
+// A prepared statement for one use: made for the scope, or one kept by the record (Prepared), which
+// is made ready for its next use when the scope ends.
 class Statement {
  public:
   Statement(sqlite3* db, const char* sql) {
     if (db != nullptr) sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr);
   }
-  ~Statement() { sqlite3_finalize(statement_); }
+  explicit Statement(sqlite3_stmt* kept) : statement_(kept), owned_(false) {}
+  ~Statement() {
+    if (owned_) {
+      sqlite3_finalize(statement_);
+    } else if (statement_ != nullptr) {
+      sqlite3_reset(statement_);
+      sqlite3_clear_bindings(statement_);
+    }
+  }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
@@ -68,15 +83,11 @@ class Statement {
     sqlite3_bind_int64(statement_, index, number);
     return *this;
   }
-  std::string Text(int column) const {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
-    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)))
-                : std::string();
-  }
   std::int64_t Number(int column) const { return sqlite3_column_int64(statement_, column); }
 
  private:
   sqlite3_stmt* statement_ = nullptr;
+  bool owned_ = true;
 };
 
 Error DatabaseError(sqlite3* db, const std::string& doing) {
@@ -98,18 +109,18 @@ Status Execute(sqlite3* db, const char* sql) {
   return error;
 }
 
-SiteRecord RecordOf(const Statement& row) {
+// The record in the current row of `row`, whose columns are kColumns.
+SiteRecord RecordOf(sqlite3_stmt* row) {
   SiteRecord record;
-  record.address = row.Text(0);
-  record.state = StateFromNumber(static_cast<int>(row.Number(1))).value_or(SiteState::kNotVisited);
-  record.changed = row.Number(2);
-  record.submitted_to = row.Text(3);
-  record.answer_title = row.Text(4);
-  record.failure = row.Text(5);
-  record.check =
-      OutcomeFromNumber(static_cast<int>(row.Number(6))).value_or(CheckOutcome::kNotChecked);
-  record.check_detail = row.Text(7);
-  record.checked = row.Number(8);
+  record.address = ColumnText(row, 0);
+  record.state = StateFromNumber(sqlite3_column_int(row, 1)).value_or(SiteState::kNotVisited);
+  record.changed = sqlite3_column_int64(row, 2);
+  record.submitted_to = ColumnText(row, 3);
+  record.answer_title = ColumnText(row, 4);
+  record.failure = ColumnText(row, 5);
+  record.check = OutcomeFromNumber(sqlite3_column_int(row, 6)).value_or(CheckOutcome::kNotChecked);
+  record.check_detail = ColumnText(row, 7);
+  record.checked = sqlite3_column_int64(row, 8);
   return record;
 }
 
@@ -120,11 +131,6 @@ SiteBrief BriefOfRecord(const SiteRecord& record) {
 
 }  // namespace
 
-struct CampaignRecord::Entry {
-  std::uint64_t hash;
-  SiteBrief brief;
-};
-
 CampaignRecord::CampaignRecord(std::filesystem::path folder, std::string* told)
     : folder_(std::move(folder)), path_(folder_ / kRecordFileName) {
   std::error_code error;
@@ -134,22 +140,27 @@ CampaignRecord::CampaignRecord(std::filesystem::path folder, std::string* told)
   if (!opened) MoveAside(told, opened.error().message);
 }
 
-CampaignRecord::~CampaignRecord() { sqlite3_close(db_); }
+CampaignRecord::~CampaignRecord() { CloseDatabase(); }
+
+void CampaignRecord::CloseDatabase() {
+  for (auto& [sql, statement] : prepared_) sqlite3_finalize(statement);
+  prepared_.clear();
+  sqlite3_close(db_);
+  db_ = nullptr;
+}
 
 Status CampaignRecord::OpenDatabase(bool create) {
   const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) |
                     SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
   if (sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
     const Error error = DatabaseError(db_, "the record cannot be opened");
-    sqlite3_close(db_);
-    db_ = nullptr;
+    CloseDatabase();
     return error;
   }
   sqlite3_busy_timeout(db_, kBusyMilliseconds);
   sqlite3_extended_result_codes(db_, 1);
   const auto fail = [this](Error error) {
-    sqlite3_close(db_);
-    db_ = nullptr;
+    CloseDatabase();
     return error;
   };
   const std::optional<std::int64_t> application_id = QueryNumber(db_, "PRAGMA application_id");
@@ -174,7 +185,10 @@ Status CampaignRecord::OpenDatabase(bool create) {
 }
 
 Status CampaignRecord::LoadBriefs() {
-  briefs_.clear();
+  briefs_.Clear();
+  if (const auto count = QueryNumber(db_, "SELECT count(*) FROM sites")) {
+    briefs_.Reserve(static_cast<std::size_t>(*count));
+  }
   Statement rows(db_, "SELECT address, state, changed, check_outcome FROM sites");
   if (!rows.ok()) return DatabaseError(db_, "the record cannot be read");
   int step = SQLITE_ROW;
@@ -187,19 +201,15 @@ Status CampaignRecord::LoadBriefs() {
         OutcomeFromNumber(static_cast<int>(rows.Number(3))).value_or(CheckOutcome::kNotChecked);
     const auto* address = reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), 0));
     const auto size = static_cast<std::size_t>(sqlite3_column_bytes(rows.get(), 0));
-    briefs_.push_back({HashOf(std::string_view(address ? address : "", size)),
-                       BriefOfRecord(record)});
+    briefs_.Set(HashOf(std::string_view(address ? address : "", size)), BriefOfRecord(record));
   }
   if (step != SQLITE_DONE) return DatabaseError(db_, "the record cannot be read");
-  std::sort(briefs_.begin(), briefs_.end(),
-            [](const Entry& a, const Entry& b) { return a.hash < b.hash; });
   return {};
 }
 
 void CampaignRecord::MoveAside(std::string* told, const std::string& why) {
-  sqlite3_close(db_);
-  db_ = nullptr;
-  briefs_.clear();
+  CloseDatabase();
+  briefs_.Clear();
   char stamp[32];
   const std::time_t now = std::time(nullptr);
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
@@ -240,14 +250,14 @@ Status CampaignRecord::Write(const std::function<Status()>& change) {
 }
 
 Status CampaignRecord::Upsert(const SiteRecord& record) {
-  const std::string sql = std::string("INSERT INTO sites (") + kColumns +
-                          ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(address) DO UPDATE SET "
-                          "state = excluded.state, changed = excluded.changed, "
-                          "submitted_to = excluded.submitted_to, "
-                          "answer_title = excluded.answer_title, failure = excluded.failure, "
-                          "check_outcome = excluded.check_outcome, "
-                          "check_detail = excluded.check_detail, checked = excluded.checked";
-  Statement upsert(db_, sql.c_str());
+  static const std::string sql =
+      std::string("INSERT INTO sites (") + kColumns +
+      ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(address) DO UPDATE SET "
+      "state = excluded.state, changed = excluded.changed, submitted_to = excluded.submitted_to, "
+      "answer_title = excluded.answer_title, failure = excluded.failure, "
+      "check_outcome = excluded.check_outcome, check_detail = excluded.check_detail, "
+      "checked = excluded.checked";
+  Statement upsert(Prepared(sql));
   if (!upsert.ok()) return DatabaseError(db_, "the record cannot be written");
   upsert.Bind(1, record.address)
       .Bind(2, static_cast<std::int64_t>(record.state))
@@ -261,7 +271,8 @@ Status CampaignRecord::Upsert(const SiteRecord& record) {
   if (sqlite3_step(upsert.get()) != SQLITE_DONE) {
     return DatabaseError(db_, "the record cannot be written");
   }
-  Statement history(db_, "INSERT INTO history (address, state, time, detail) VALUES (?, ?, ?, ?)");
+  Statement history(
+      Prepared("INSERT INTO history (address, state, time, detail) VALUES (?, ?, ?, ?)"));
   if (!history.ok()) return DatabaseError(db_, "the record cannot be written");
   history.Bind(1, record.address)
       .Bind(2, static_cast<std::int64_t>(record.state))
@@ -273,16 +284,10 @@ Status CampaignRecord::Upsert(const SiteRecord& record) {
   return {};
 }
 
-void CampaignRecord::SetBrief(std::string_view address, const SiteBrief& brief) {
-  const std::uint64_t hash = HashOf(address);
-  const auto at = std::lower_bound(briefs_.begin(), briefs_.end(), hash,
-                                   [](const Entry& entry, std::uint64_t h) { return entry.hash < h; });
-  if (at != briefs_.end() && at->hash == hash) {
-    at->brief = brief;
-  } else {
-    briefs_.insert(at, {hash, brief});
-  }
-  if (changed_) changed_(address);
+void CampaignRecord::SetBriefs(const std::vector<std::pair<std::string_view, SiteBrief>>& changes) {
+  briefs_.Reserve(briefs_.Size() + changes.size());
+  for (const auto& [address, brief] : changes) briefs_.Set(HashOf(address), brief);
+  if (changed_) changed_();
 }
 
 Status CampaignRecord::Note(std::string_view address, SiteState event, std::string_view detail,
@@ -299,7 +304,7 @@ Status CampaignRecord::Note(std::string_view address, SiteState event, std::stri
   }
   if (event == SiteState::kFailed && after == SiteState::kFailed) record.failure = detail;
   // The list shows the change even when the disk does not take it; the caller tells the user.
-  SetBrief(address, BriefOfRecord(record));
+  SetBriefs({{address, BriefOfRecord(record)}});
   return Write([&] { return Upsert(record); });
 }
 
@@ -313,13 +318,17 @@ Status CampaignRecord::NoteAnswerTitle(std::string_view address, std::string_vie
 Status CampaignRecord::Mark(const std::vector<std::string>& addresses, SiteState state,
                             std::time_t now) {
   std::vector<SiteRecord> records;
+  std::vector<std::pair<std::string_view, SiteBrief>> briefs;
+  records.reserve(addresses.size());
+  briefs.reserve(addresses.size());
   for (const std::string& address : addresses) {
     SiteRecord record = Get(address).value_or(NewRecord(address));
     record.state = state;
     record.changed = now;
-    SetBrief(address, BriefOfRecord(record));
+    briefs.emplace_back(address, BriefOfRecord(record));
     records.push_back(std::move(record));
   }
+  SetBriefs(briefs);
   return Write([&]() -> Status {
     for (const SiteRecord& record : records) {
       if (Status written = Upsert(record); !written) return written;
@@ -334,27 +343,33 @@ Status CampaignRecord::NoteCheck(std::string_view address, CheckOutcome outcome,
   record.check = outcome;
   record.check_detail = detail;
   record.checked = now;
-  SetBrief(address, BriefOfRecord(record));
+  SetBriefs({{address, BriefOfRecord(record)}});
   return Write([&] { return Upsert(record); });
 }
 
-std::size_t CampaignRecord::CountSites() const { return briefs_.size(); }
+std::size_t CampaignRecord::CountSites() const { return briefs_.Size(); }
 
 SiteBrief CampaignRecord::BriefOf(std::string_view address) const {
-  const std::uint64_t hash = HashOf(address);
-  const auto at = std::lower_bound(briefs_.begin(), briefs_.end(), hash,
-                                   [](const Entry& entry, std::uint64_t h) { return entry.hash < h; });
-  return at != briefs_.end() && at->hash == hash ? at->brief : SiteBrief{};
+  return briefs_.Find(HashOf(address));
+}
+
+sqlite3_stmt* CampaignRecord::Prepared(const std::string& sql) const {
+  if (db_ == nullptr) return nullptr;
+  sqlite3_stmt*& statement = prepared_[sql];
+  if (statement == nullptr) {
+    sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+  }
+  return statement;
 }
 
 std::optional<SiteRecord> CampaignRecord::Get(std::string_view address) const {
-  if (db_ == nullptr) return std::nullopt;
-  const std::string sql = std::string("SELECT ") + kColumns + " FROM sites WHERE address = ?";
-  Statement row(db_, sql.c_str());
-  if (!row.ok()) return std::nullopt;
-  row.Bind(1, address);
-  if (sqlite3_step(row.get()) != SQLITE_ROW) return std::nullopt;
-  return RecordOf(row);
+  static const std::string sql =
+      std::string("SELECT ") + kColumns + " FROM sites WHERE address = ?";
+  Statement select(Prepared(sql));
+  if (!select.ok()) return std::nullopt;
+  select.Bind(1, address);
+  if (sqlite3_step(select.get()) != SQLITE_ROW) return std::nullopt;
+  return RecordOf(select.get());
 }
 
 Result<std::vector<SiteRecord>> CampaignRecord::All() const {
@@ -364,7 +379,7 @@ Result<std::vector<SiteRecord>> CampaignRecord::All() const {
   Statement rows(db_, sql.c_str());
   if (!rows.ok()) return DatabaseError(db_, "the record cannot be read");
   int step = SQLITE_ROW;
-  while ((step = sqlite3_step(rows.get())) == SQLITE_ROW) records.push_back(RecordOf(rows));
+  while ((step = sqlite3_step(rows.get())) == SQLITE_ROW) records.push_back(RecordOf(rows.get()));
   if (step != SQLITE_DONE) return DatabaseError(db_, "the record cannot be read");
   return records;
 }

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "campaign/brief_table.h"
 #include "campaign/site_state.h"
 
 namespace pelterra::campaign {
@@ -35,13 +37,6 @@ struct SiteRecord {
   std::int64_t checked = 0;  // when it was checked
 
   bool operator==(const SiteRecord&) const = default;
-};
-
-// What the list shows of a site, held in memory for every site of the record: a few bytes each.
-struct SiteBrief {
-  SiteState state = SiteState::kNotVisited;
-  CheckOutcome check = CheckOutcome::kNotChecked;
-  std::uint32_t changed = 0;  // seconds since 1970
 };
 
 class CampaignRecord {
@@ -81,28 +76,29 @@ class CampaignRecord {
   // Where the record is kept.
   const std::filesystem::path& path() const { return path_; }
 
-  // Tells `changed` of every site whose brief changed, after the change.
-  void OnChanged(std::function<void(std::string_view address)> changed) {
-    changed_ = std::move(changed);
-  }
+  // Tells `changed` after each change of what the list shows, once however many sites it took.
+  void OnChanged(std::function<void()> changed) { changed_ = std::move(changed); }
 
  private:
-  struct Entry;
   // Opens the database, making it when `create`; an error when it cannot be opened or is not a
   // record of this program's.
   Status OpenDatabase(bool create);
+  void CloseDatabase();
   Status LoadBriefs();
   void MoveAside(std::string* told, const std::string& why);
   Status Write(const std::function<Status()>& change);
   Status Upsert(const SiteRecord& record);
-  void SetBrief(std::string_view address, const SiteBrief& brief);
+  void SetBriefs(const std::vector<std::pair<std::string_view, SiteBrief>>& changes);
+  // The statement of `sql`, prepared once for the open database.
+  sqlite3_stmt* Prepared(const std::string& sql) const;
 
   std::filesystem::path folder_;
   std::filesystem::path path_;
   sqlite3* db_ = nullptr;
-  // Sorted by the hash of their address; one entry of a few bytes for each site recorded.
-  std::vector<Entry> briefs_;
-  std::function<void(std::string_view)> changed_;
+  // By the hash of their address: what the list shows of each site recorded.
+  BriefTable briefs_;
+  std::function<void()> changed_;
+  mutable std::map<std::string, sqlite3_stmt*> prepared_;
 };
 
 }  // namespace pelterra::campaign

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Builds Pelterra and runs its benchmarks: the fill engine over pages held in memory, then the
 # fill end to end in a real web view under Xvfb beside a single in-page script, the longest the
-# main window waits on pages built to freeze it, then the site list at scale in the real main
-# window (10, 100,000 and 1,000,000 added links; one line each).
+# main window waits on pages built to freeze it, Check Sites over 1,000 slow local addresses, then
+# the site list at scale in the real main window (10, 100,000 and 1,000,000 added links; one line
+# each, and 1,000,000 again with a campaign record that holds a state for each).
 # Usage: scripts/bench.sh [build folder, default build]
 set -eu
 cd "$(dirname "$0")/.."
@@ -14,6 +15,7 @@ scripts/build.sh "$build"
 WEBKIT_DISABLE_COMPOSITING_MODE=1 dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1200x24" \
   "$build/bench/pelterra-fill-bench"
 dbus-run-session -- scripts/with-test-session.sh "$build/bench/pelterra-hostile-bench"
+"$build/bench/pelterra-site-check-bench"
 # The list's benchmark drives the window through the X server and the accessibility bus, as the
 # desktop does, in a session of its own.
 exec dbus-run-session -- scripts/with-test-session.sh "$build/bench/pelterra-list-bench"
