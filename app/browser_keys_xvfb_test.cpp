@@ -3,8 +3,12 @@
 // server, against pages served from 127.0.0.1.
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <gtk/gtkunixprint.h>
 
+#include <atomic>
+#include <cstdlib>
+
+#include "app/find_bar.h"
 #include "app/main_window.h"
 #include "tests/support/browser_test_support.h"
 #include "tests/support/gtk_test_support.h"
@@ -17,9 +21,11 @@ namespace pelterra::app {
 namespace {
 
 using pelterra::test_support::ClickWithPointer;
+using pelterra::test_support::FindByAccessibleName;
 using pelterra::test_support::HttpResponse;
 using pelterra::test_support::PressRealKeys;
 using pelterra::test_support::RunUntil;
+using pelterra::test_support::TypeText;
 
 // A blank page area for the pointer: clicks on it follow no link.
 const char kPageHead[] =
@@ -52,6 +58,16 @@ class BrowserKeysXvfbTest : public ::testing::Test, protected test_support::Main
                          "<div style='height: 100%' onclick=\"for (let i = 0; i < 200; ++i)"
                          " window.open('/popup' + i); document.title = 'opened';\"></div>")};
     }
+    if (target == "/typed") {
+      return {200, "text/html",
+              PageTitled("typed",
+                         "<input name='zz_notes' style='position: absolute; left: 100px; "
+                         "top: 100px; width: 300px; height: 40px'><a id='on' href='/second'>on</a>")};
+    }
+    if (target == "/fruit") {
+      return {200, "text/html",
+              PageTitled("fruit", "<p>apple</p><p>pear</p><p>Apple pie</p><p>apples</p>")};
+    }
     if (target == "/escape") {
       return {200, "text/html",
               PageTitled("escape",
@@ -71,6 +87,9 @@ class BrowserKeysXvfbTest : public ::testing::Test, protected test_support::Main
   }
 
   std::optional<std::string> Run(const std::string& script) { return RunInPage(script); }
+
+  // The page's width in CSS pixels, which the zoom changes.
+  int PageWidth() { return std::stoi(Run("return String(window.innerWidth);").value_or("0")); }
 
   std::optional<std::string> FieldValue() {
     return Run("return document.querySelector('input').value;");
@@ -159,6 +178,106 @@ TEST_F(BrowserKeysXvfbTest, OneClickHandsOverOneNewWindowHoweverManyThePageOpens
   }
   EXPECT_EQ(shell.opened,
             (std::vector<std::string>{server_.origin() + "/popup0", server_.origin() + "/popup0"}));
+}
+
+// The pages gone back from come from memory, with what the user typed in them; the keys work
+// with the focus in the site list as in the page.
+TEST_F(BrowserKeysXvfbTest, BackAndForwardKeepWhatTheUserTypedWithoutLoadingAgain) {
+  const std::string typed = server_.origin() + "/typed", second = server_.origin() + "/second";
+  ASSERT_TRUE(Load(typed));
+  ASSERT_TRUE(test_support::ClickAt(page(), 250, 120));  // into the field
+  ASSERT_TRUE(RunUntil(
+      [&] { return Run("return String(document.activeElement.name);") == "zz_notes"; }));
+  ASSERT_TRUE(TypeText("half done"));
+  ASSERT_TRUE(RunUntil([&] { return FieldValue() == "half done"; }))
+      << FieldValue().value_or("(no page)");
+  completed = 0;
+  Run("document.getElementById('on').click(); return '';");
+  ASSERT_TRUE(WaitForDocument(second));
+
+  Rows().grab_focus();
+  ASSERT_TRUE(KeysLoad("alt+Left", typed));
+  EXPECT_EQ(FieldValue(), "half done");
+  EXPECT_EQ(Requests("/typed"), 1) << "the page came back from memory";
+  ASSERT_TRUE(KeysLoad("alt+Right", second));
+  EXPECT_EQ(Requests("/second"), 1);
+}
+
+TEST_F(BrowserKeysXvfbTest, ZoomIsSeenByThePageAndKeptForItsSiteForTheRun) {
+  const std::string first = server_.origin() + "/first";
+  const std::string other = "http://localhost:" + std::to_string(server_.port()) + "/other";
+  ASSERT_TRUE(Load(first));
+  const int width = PageWidth();
+  ASSERT_TRUE(ClickWithPointer(page()));  // the window takes the keyboard
+  Rows().grab_focus();
+  ASSERT_TRUE(PressRealKeys("ctrl+plus"));
+  ASSERT_TRUE(RunUntil([&] { return PageWidth() < width; })) << PageWidth() << " vs " << width;
+  EXPECT_DOUBLE_EQ(browser().ZoomLevel(), 1.1);
+  const int zoomed = PageWidth();
+
+  ASSERT_TRUE(Load(other));
+  EXPECT_DOUBLE_EQ(browser().ZoomLevel(), 1.0) << "another site keeps its own zoom";
+  ASSERT_TRUE(Load(first));
+  EXPECT_DOUBLE_EQ(browser().ZoomLevel(), 1.1);
+  EXPECT_EQ(PageWidth(), zoomed);
+
+  ASSERT_TRUE(PressRealKeys("ctrl+minus"));
+  ASSERT_TRUE(RunUntil([&] { return browser().ZoomLevel() == 1.0; }));
+  ASSERT_TRUE(PressRealKeys("ctrl+minus"));
+  ASSERT_TRUE(RunUntil([&] { return browser().ZoomLevel() == 0.9; }));
+  ASSERT_TRUE(PressRealKeys("ctrl+0"));
+  ASSERT_TRUE(RunUntil([&] { return browser().ZoomLevel() == 1.0; }));
+  // Ctrl and the wheel, over the page.
+  ASSERT_EQ(std::system("xdotool keydown ctrl"), 0);
+  ASSERT_TRUE(ClickWithPointer(page(), 4));
+  ASSERT_EQ(std::system("xdotool keyup ctrl"), 0);
+  EXPECT_TRUE(RunUntil([&] { return browser().ZoomLevel() > 1.0; }));
+}
+
+TEST_F(BrowserKeysXvfbTest, CtrlFFindsInThePageCountsTheMatchesAndEscapeClosesTheBar) {
+  ASSERT_TRUE(Load(server_.origin() + "/fruit"));
+  ASSERT_TRUE(ClickWithPointer(page()));
+  Rows().grab_focus();
+  ASSERT_TRUE(PressRealKeys("ctrl+f"));
+  FindBar& bar = browser().find_bar();
+  ASSERT_TRUE(RunUntil([&] { return bar.IsOpen(); }));
+  auto* matches = dynamic_cast<Gtk::Label*>(FindByAccessibleName(bar, "Matches"));
+  ASSERT_NE(matches, nullptr);
+  ASSERT_TRUE(TypeText("apple"));
+  EXPECT_TRUE(RunUntil([&] { return matches->get_text() == "3 matches"; })) << matches->get_text();
+  ASSERT_TRUE(PressRealKeys("Return"));  // the next match
+  ASSERT_TRUE(TypeText("s"));
+  EXPECT_TRUE(RunUntil([&] { return matches->get_text() == "1 match"; })) << matches->get_text();
+  ASSERT_TRUE(TypeText("x"));
+  EXPECT_TRUE(RunUntil([&] { return matches->get_text() == "No matches"; }))
+      << matches->get_text();
+  ASSERT_TRUE(PressRealKeys("Escape"));
+  EXPECT_TRUE(RunUntil([&] { return !bar.IsOpen(); }));
+  EXPECT_TRUE(page().has_focus()) << "the page has the keyboard again";
+}
+
+TEST_F(BrowserKeysXvfbTest, CtrlPOffersToPrintThePage) {
+  ASSERT_TRUE(Load(server_.origin() + "/first"));
+  ASSERT_TRUE(ClickWithPointer(page()));
+  Rows().grab_focus();
+  ASSERT_TRUE(PressRealKeys("ctrl+p"));
+  Gtk::Dialog* print = nullptr;
+  ASSERT_TRUE(RunUntil([&] {
+    for (Gtk::Window* top : Gtk::Window::list_toplevels()) {
+      if (GTK_IS_PRINT_UNIX_DIALOG(top->gobj()) && top->get_visible()) {
+        print = dynamic_cast<Gtk::Dialog*>(top);
+      }
+    }
+    return print != nullptr;
+  }));
+  EXPECT_EQ(print->get_transient_for(), &window());
+  print->response(Gtk::RESPONSE_CANCEL);
+  EXPECT_TRUE(RunUntil([&] {
+    for (Gtk::Window* top : Gtk::Window::list_toplevels()) {
+      if (GTK_IS_PRINT_UNIX_DIALOG(top->gobj())) return false;
+    }
+    return true;
+  }));
 }
 
 }  // namespace

@@ -1,32 +1,54 @@
 // Pelterra: fills affiliate-program directory submission forms from the user's stored details.
 #include <glibmm/miscutils.h>
 #include <gtkmm/application.h>
+#include <gtkmm/main.h>
 
 #include <iostream>
 #include <memory>
 
 #include "app/gio_shell.h"
-#include "app/command_line.h"
 #include "app/main_window.h"
 #include "app/places.h"
 #include "app/program_folder.h"
 #include "app/report_command.h"
 #include "app/shared_state.h"
+#include "app/version.h"
 #include "app/web_browser.h"
 #include "items/libsecret_store.h"
 
 namespace app = pelterra::app;
 
 int main(int argc, char* argv[]) {
-  // Options are read before GTK starts: what they do needs no display.
-  const app::ParsedCommandLine command_line = app::ParseCommandLine(argc, argv, std::cout, std::cerr);
-  if (command_line.exit_status) return *command_line.exit_status;
+  // One program per user: a second start hands over to the running one, which raises its window,
+  // so that the data files and the browser's store are never open twice. The application is made
+  // through GTK's C interface, which opens no display: the options below need none.
+  Gtk::Main::init_gtkmm_internals();
+  Glib::RefPtr<Gtk::Application> application =
+      Glib::wrap(gtk_application_new(app::kApplicationId, G_APPLICATION_DEFAULT_FLAGS));
   const auto places = app::LocatePlaces(app::ProgramFolder(), Glib::get_user_data_dir());
-  if (command_line.options.report) {
-    return app::WriteReportCommand(places, *command_line.options.report, std::cerr);
-  }
 
-  auto application = Gtk::Application::create("org.pelterra.Pelterra", Gio::APPLICATION_NON_UNIQUE);
+  application->add_main_option_entry(Gio::Application::OPTION_TYPE_FILENAME, "report", '\0',
+                                     "Write the campaign's report to FILE as CSV, and open no "
+                                     "window",
+                                     "FILE");
+  application->add_main_option_entry(Gio::Application::OPTION_TYPE_BOOL, "version", '\0',
+                                     "Show the program's version and exit");
+  application->set_option_context_summary(
+      "Fills affiliate-program directory submission forms from your stored details.");
+  application->signal_handle_local_options().connect(
+      [&places](const Glib::RefPtr<Glib::VariantDict>& options) {
+        if (options->contains("version")) {
+          std::cout << "Pelterra " << app::kVersion << "\n";
+          return 0;
+        }
+        std::string report;
+        if (options->lookup_value("report", report)) {
+          return app::WriteReportCommand(places, report, std::cerr);
+        }
+        return -1;  // on to the window
+      },
+      false);
+
   app::SharedState state;
   app::GioShell shell;
   pelterra::items::LibsecretStore secret_store;
@@ -42,5 +64,7 @@ int main(int argc, char* argv[]) {
     application->add_window(*window);
     window->show();
   });
-  return application->run();
+  const int status = application->run(argc, argv);
+  window.reset();  // before the application it belongs to
+  return status;
 }

@@ -260,6 +260,15 @@ void MainWindow::ShowSiteRefused(std::string_view label, std::string_view addres
                             "Pelterra opens no other kind.");
 }
 
+bool MainWindow::on_key_press_event(GdkEventKey* event) {
+  const Gtk::Widget* focus = get_focus();
+  const bool text_box =
+      focus && (GTK_IS_EDITABLE(focus->gobj()) || GTK_IS_TEXT_VIEW(focus->gobj()));
+  if (text_box && gtk_window_propagate_key_event(gobj(), event)) return true;
+  if (browser_.HandleKey(*event)) return true;
+  return Gtk::Window::on_key_press_event(event);
+}
+
 void MainWindow::OnNextClicked() { handlers_.OnNextClicked(); }
 
 void MainWindow::OnAddLinksClicked() {

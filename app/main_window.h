@@ -58,6 +58,11 @@ class MainWindow : public Gtk::Window, private SiteList::View, private LayoutCon
   // Rebuilds the site list after the Add Links dialog closed.
   void RebuildSiteList();
 
+ protected:
+  // The browser's keys work wherever the focus is in the window, but a text box that takes the
+  // key has it first.
+  bool on_key_press_event(GdkEventKey* event) override;
+
  private:
   void BuildMenus();
   void BuildControls();

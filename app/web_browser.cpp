@@ -1,14 +1,18 @@
 #include "app/web_browser.h"
 
 #include <sys/stat.h>
+#include <gtk/gtkunixprint.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "app/address_overlay.h"
+#include "app/find_bar.h"
 #include "app/page_template.h"
 #include "base/glib_ptr.h"
 #include "sites/web_address.h"
@@ -34,33 +38,8 @@ bool IsWebAddress(const char* uri) {
 constexpr guint kBackButton = 8;
 constexpr guint kForwardButton = 9;
 
-enum class KeyCommand { kNone, kBack, kForward, kReload, kStop, kHelp };
-
-// Alt+Left and Alt+Right go back and forward, F5 and Ctrl+R reload, Escape stops, F1 asks for
-// the help page: the keys that a browser answers by itself, whatever the page.
-KeyCommand KeyCommandOf(const GdkEventKey& event) {
-  const guint modifiers = event.state & gtk_accelerator_get_default_mod_mask();
-  auto only = [modifiers](guint wanted, KeyCommand command) {
-    return modifiers == wanted ? command : KeyCommand::kNone;
-  };
-  switch (event.keyval) {
-    case GDK_KEY_Left:
-      return only(GDK_MOD1_MASK, KeyCommand::kBack);
-    case GDK_KEY_Right:
-      return only(GDK_MOD1_MASK, KeyCommand::kForward);
-    case GDK_KEY_F5:
-      return only(0, KeyCommand::kReload);
-    case GDK_KEY_r:
-    case GDK_KEY_R:
-      return only(GDK_CONTROL_MASK, KeyCommand::kReload);
-    case GDK_KEY_Escape:
-      return only(0, KeyCommand::kStop);
-    case GDK_KEY_F1:
-      return only(0, KeyCommand::kHelp);
-    default:
-      return KeyCommand::kNone;
-  }
-}
+// The zoom levels that Ctrl+plus and Ctrl+minus step through, as browsers offer them.
+constexpr double kZoomLevels[] = {0.3, 0.5, 0.67, 0.8, 0.9, 1.0, 1.1, 1.2, 1.33, 1.5, 1.7, 2.0, 2.4, 3.0};
 
 // Why a load failed, in the user's words; nothing when the load was given up rather than
 // failed: stopped, replaced by another load, or handed over as a download.
@@ -147,6 +126,47 @@ std::string ErrorPage(const std::string& address, const std::string& reason,
   return FillPageTemplate(std::string_view(data, size), values);
 }
 
+// Beneath a device, which is no folder: no folder can ever be made there.
+constexpr char kNoDiskCacheFolder[] = "/dev/null/pelterra-keeps-no-disk-cache";
+
+// The print dialog for the page of `view`; the page prints when the user chooses Print. The dialog
+// answers through its signal: the window goes on meanwhile, as with every dialog of the program.
+void ShowPrintDialog(WebKitWebView* view) {
+  GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view));
+  GtkWidget* dialog = gtk_print_unix_dialog_new(
+      "Print", GTK_IS_WINDOW(toplevel) ? GTK_WINDOW(toplevel) : nullptr);
+  gtk_print_unix_dialog_set_embed_page_setup(GTK_PRINT_UNIX_DIALOG(dialog), TRUE);
+  gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+  // The dialog holds the page's print operation until it closes.
+  g_object_set_data_full(G_OBJECT(dialog), "print-operation", webkit_print_operation_new(view),
+                         g_object_unref);
+  g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* dialog, gint response, gpointer) {
+                     auto* chosen = GTK_PRINT_UNIX_DIALOG(dialog);
+                     auto* print = static_cast<WebKitPrintOperation*>(
+                         g_object_get_data(G_OBJECT(dialog), "print-operation"));
+                     GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(chosen);
+                     if (response == GTK_RESPONSE_OK && printer != nullptr) {
+                       GtkPrintSettings* settings = gtk_print_unix_dialog_get_settings(chosen);
+                       gtk_print_settings_set_printer(settings, gtk_printer_get_name(printer));
+                       webkit_print_operation_set_print_settings(print, settings);
+                       webkit_print_operation_set_page_setup(
+                           print, gtk_print_unix_dialog_get_page_setup(chosen));
+                       // Held until the page has printed, after the dialog is gone.
+                       g_object_ref(print);
+                       g_signal_connect(print, "finished",
+                                        G_CALLBACK(+[](WebKitPrintOperation* done, gpointer) {
+                                          g_object_unref(done);
+                                        }),
+                                        nullptr);
+                       webkit_print_operation_print(print);
+                       g_object_unref(settings);
+                     }
+                     gtk_widget_destroy(GTK_WIDGET(dialog));
+                   }),
+                   nullptr);
+  gtk_widget_show(dialog);
+}
+
 // The browser's folder under `base`, made if it is missing. It holds logins, the sites visited
 // and their security policies: only the user may enter it, whatever the umask, and also when an
 // earlier start made it open to others.
@@ -159,23 +179,25 @@ std::string PrivateBrowserFolder(const char* base) {
 // The engine context that every view of the program shares. Website data lasts per user, as
 // a browser's does, so that a login to a directory site survives a restart: persistent cookies
 // in an SQLite file in the user's data folder (session cookies stay in memory and end with
-// the program), the engine's other website data beside them, its cache in the user's cache
-// folder. No page is kept in a disk cache: an address that a form sent by GET holds the
-// form's fields, a password among them, and each site's form is loaded about once anyway.
+// the program), the engine's other website data beside them, its other caches in the user's
+// cache folder. The browser's cache model keeps the pages gone back from in memory, with what the
+// user typed, but no page is kept in a disk cache: an address that a form sent by GET holds the
+// form's fields, a password among them. WebKit has no setting that turns its disk cache off under
+// that model; given a folder that can never be made, its network process runs without one.
 WebKitWebContext* SharedContext() {
   static WebKitWebContext* const context = [] {
     const std::string data_folder = PrivateBrowserFolder(g_get_user_data_dir());
     const std::string cache_folder = PrivateBrowserFolder(g_get_user_cache_dir());
-    WebKitWebsiteDataManager* data =
-        webkit_website_data_manager_new("base-data-directory", data_folder.c_str(),
-                                        "base-cache-directory", cache_folder.c_str(), nullptr);
+    WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
+        "base-data-directory", data_folder.c_str(), "base-cache-directory", cache_folder.c_str(),
+        "disk-cache-directory", kNoDiskCacheFolder, nullptr);
     const std::string cookies = data_folder + "/cookies.sqlite";
     webkit_cookie_manager_set_persistent_storage(
         webkit_website_data_manager_get_cookie_manager(data), cookies.c_str(),
         WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
     WebKitWebContext* shared = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
-    webkit_web_context_set_cache_model(shared, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    webkit_web_context_set_cache_model(shared, WEBKIT_CACHE_MODEL_WEB_BROWSER);
     return shared;
   }();
   return context;
@@ -246,6 +268,47 @@ struct WebBrowser::Impl {
   }
   // Whether a new window may still be handed to the default browser: once per user action.
   bool window_allowed = true;
+
+  FindBar find_bar;
+  // The zoom that the user chose for each site, for the rest of the run.
+  std::map<std::string, double> zoom_by_site;
+
+  std::string SiteOnScreen() const {
+    const char* uri = webkit_web_view_get_uri(view.get());
+    return uri ? sites::SiteOf(uri).value_or(uri) : std::string();
+  }
+  // The page's site takes the zoom chosen for it, or none.
+  void ApplySiteZoom() {
+    const auto chosen = zoom_by_site.find(SiteOnScreen());
+    webkit_web_view_set_zoom_level(view.get(), chosen != zoom_by_site.end() ? chosen->second : 1.0);
+  }
+  // Steps the zoom one level up (`step` 1) or down (-1), or back to 100 % (0), for the site.
+  void Zoom(int step) {
+    const double current = webkit_web_view_get_zoom_level(view.get());
+    double level = 1.0;
+    if (step > 0) {
+      const auto next = std::upper_bound(std::begin(kZoomLevels), std::end(kZoomLevels),
+                                         current + 0.001);
+      level = next != std::end(kZoomLevels) ? *next : kZoomLevels[std::size(kZoomLevels) - 1];
+    } else if (step < 0) {
+      const auto below = std::lower_bound(std::begin(kZoomLevels), std::end(kZoomLevels),
+                                          current - 0.001);
+      level = below != std::begin(kZoomLevels) ? *std::prev(below) : kZoomLevels[0];
+    }
+    zoom_by_site[SiteOnScreen()] = level;
+    webkit_web_view_set_zoom_level(view.get(), level);
+  }
+
+  WebKitFindController* Finder() { return webkit_web_view_get_find_controller(view.get()); }
+  void Find(const std::string& text) {
+    if (text.empty()) {
+      webkit_find_controller_search_finish(Finder());
+      return;
+    }
+    const guint32 options = WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OPTIONS_WRAP_AROUND;
+    webkit_find_controller_count_matches(Finder(), text.c_str(), options, G_MAXUINT);
+    webkit_find_controller_search(Finder(), text.c_str(), options, G_MAXUINT);
+  }
 };
 
 // The WebKit signal handlers, with access to the browser's signals.
@@ -259,6 +322,7 @@ struct WebBrowserSignals {
     }
     if (event == WEBKIT_LOAD_COMMITTED) {
       browser->impl_->load_provisional = false;
+      browser->impl_->ApplySiteZoom();
       browser->impl_->load_committed = true;
       browser->impl_->shows_error_page = browser->impl_->error_page_loading;
       browser->impl_->error_page_loading = false;
@@ -414,29 +478,27 @@ struct WebBrowserSignals {
   static gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self) {
     auto* browser = static_cast<WebBrowser*>(self);
     browser->impl_->window_allowed = true;
-    WebKitWebView* view = browser->impl_->view.get();
-    switch (KeyCommandOf(*event)) {
-      case KeyCommand::kBack:
-        webkit_web_view_go_back(view);
-        return TRUE;
-      case KeyCommand::kForward:
-        webkit_web_view_go_forward(view);
-        return TRUE;
-      case KeyCommand::kReload:
-        webkit_web_view_reload(view);
-        return TRUE;
-      case KeyCommand::kStop:
-        // Escape belongs to the page unless a load is running.
-        if (!webkit_web_view_is_loading(view)) return FALSE;
-        webkit_web_view_stop_loading(view);
-        return TRUE;
-      case KeyCommand::kHelp:
-        browser->help_requested_.emit();
-        return TRUE;
-      case KeyCommand::kNone:
-        break;
-    }
-    return FALSE;
+    return browser->HandleKey(*event);
+  }
+
+  // Ctrl and the wheel zoom the page, as in every browser.
+  static gboolean OnScroll(GtkWidget*, GdkEventScroll* event, gpointer self) {
+    if ((event->state & gtk_accelerator_get_default_mod_mask()) != GDK_CONTROL_MASK) return FALSE;
+    WebBrowser::Impl& impl = *static_cast<WebBrowser*>(self)->impl_;
+    double dy = 0;
+    if (event->direction == GDK_SCROLL_UP) dy = -1;
+    if (event->direction == GDK_SCROLL_DOWN) dy = 1;
+    if (event->direction == GDK_SCROLL_SMOOTH) dy = event->delta_y;
+    if (dy < 0) impl.Zoom(1);
+    if (dy > 0) impl.Zoom(-1);
+    return TRUE;
+  }
+
+  static void OnCountedMatches(WebKitFindController*, guint count, gpointer self) {
+    static_cast<WebBrowser*>(self)->impl_->find_bar.ShowMatchCount(count);
+  }
+  static void OnFailedToFind(WebKitFindController*, gpointer self) {
+    static_cast<WebBrowser*>(self)->impl_->find_bar.ShowMatchCount(0);
   }
 
   // The mouse's back and forward buttons. Each press of a button is a user action.
@@ -480,6 +542,7 @@ WebBrowser::WebBrowser(Shell& shell) : impl_(std::make_unique<Impl>()), shell_(s
   impl_->area.add(*impl_->widget);
   impl_->area.add_overlay(impl_->address);
   impl_->area.set_overlay_pass_through(impl_->address, true);
+  impl_->area.add_overlay(impl_->find_bar);
   impl_->widget->show();
 
   // Hardware acceleration follows WebKit's own policy: on where the desktop supports it, off
@@ -516,11 +579,29 @@ WebBrowser::WebBrowser(Shell& shell) : impl_(std::make_unique<Impl>()), shell_(s
   g_signal_connect(view, "key-press-event", G_CALLBACK(WebBrowserSignals::OnKeyPress), this);
   g_signal_connect(view, "button-press-event", G_CALLBACK(WebBrowserSignals::OnButtonPress), this);
   g_signal_connect(view, "touch-event", G_CALLBACK(WebBrowserSignals::OnTouch), this);
+  g_signal_connect(view, "scroll-event", G_CALLBACK(WebBrowserSignals::OnScroll), this);
+
+  WebKitFindController* finder = impl_->Finder();
+  g_signal_connect(finder, "counted-matches", G_CALLBACK(WebBrowserSignals::OnCountedMatches),
+                   this);
+  g_signal_connect(finder, "failed-to-find-text", G_CALLBACK(WebBrowserSignals::OnFailedToFind),
+                   this);
+  impl_->find_bar.signal_text_changed().connect(
+      [this](const std::string& text) { impl_->Find(text); });
+  impl_->find_bar.signal_next().connect(
+      [this] { webkit_find_controller_search_next(impl_->Finder()); });
+  impl_->find_bar.signal_previous().connect(
+      [this] { webkit_find_controller_search_previous(impl_->Finder()); });
+  impl_->find_bar.signal_closed().connect([this] {
+    webkit_find_controller_search_finish(impl_->Finder());
+    impl_->widget->grab_focus();
+  });
 }
 
 WebBrowser::~WebBrowser() {
   g_cancellable_cancel(impl_->cancellable.get());
   g_signal_handlers_disconnect_by_data(impl_->view.get(), this);
+  g_signal_handlers_disconnect_by_data(impl_->Finder(), this);
   g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(impl_->view.get()),
                                        this);
   g_signal_handlers_disconnect_by_data(impl_->fill_page.get(), this);
@@ -555,6 +636,59 @@ std::string WebBrowser::CurrentAddress() const {
   const char* uri = webkit_web_view_get_uri(impl_->view.get());
   return uri ? uri : "";
 }
+
+bool WebBrowser::HandleKey(const GdkEventKey& event) {
+  return RunCommand(BrowserCommandOf(event.keyval, event.state));
+}
+
+bool WebBrowser::RunCommand(BrowserCommand command) {
+  WebKitWebView* view = impl_->view.get();
+  switch (command) {
+    case BrowserCommand::kBack:
+      webkit_web_view_go_back(view);
+      return true;
+    case BrowserCommand::kForward:
+      webkit_web_view_go_forward(view);
+      return true;
+    case BrowserCommand::kReload:
+      webkit_web_view_reload(view);
+      return true;
+    case BrowserCommand::kStop:
+      // Escape closes the find bar, or stops a load; otherwise it belongs to the page.
+      if (impl_->find_bar.IsOpen()) {
+        impl_->find_bar.Close();
+        return true;
+      }
+      if (!webkit_web_view_is_loading(view)) return false;
+      webkit_web_view_stop_loading(view);
+      return true;
+    case BrowserCommand::kHelp:
+      help_requested_.emit();
+      return true;
+    case BrowserCommand::kZoomIn:
+      impl_->Zoom(1);
+      return true;
+    case BrowserCommand::kZoomOut:
+      impl_->Zoom(-1);
+      return true;
+    case BrowserCommand::kZoomReset:
+      impl_->Zoom(0);
+      return true;
+    case BrowserCommand::kFind:
+      impl_->find_bar.Open();
+      return true;
+    case BrowserCommand::kPrint:
+      ShowPrintDialog(view);
+      return true;
+    case BrowserCommand::kNone:
+      break;
+  }
+  return false;
+}
+
+double WebBrowser::ZoomLevel() const { return webkit_web_view_get_zoom_level(impl_->view.get()); }
+
+FindBar& WebBrowser::find_bar() { return impl_->find_bar; }
 
 std::string WebBrowser::Title() const {
   const char* title = webkit_web_view_get_title(impl_->view.get());

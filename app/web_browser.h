@@ -13,18 +13,21 @@
 #include <sigc++/signal.h>
 
 #include "app/browser.h"
+#include "app/browser_keys.h"
 #include "app/shell.h"
 #include "app/web_downloads.h"
 
 namespace pelterra::app {
 
+class FindBar;
+
 class WebBrowser : public Browser {
  public:
   // A page that asks for a new window has its address handed to `shell`, at most once for
   // each user action (a click, a key, a touch in the page); a form sent to a new window loads
-  // in this browser instead. The browser answers its own keys and the mouse's back and
-  // forward buttons: Alt+Left and Alt+Right, F5 and Ctrl+R, Escape while a page loads, and F1,
-  // which it passes on as signal_help_requested().
+  // in this browser instead. The browser answers its own keys (browser_keys.h; F1 it passes on
+  // as signal_help_requested()) while the page has the focus, Ctrl and the wheel, and the mouse's
+  // back and forward buttons. The zoom chosen for a site stays with it for the run.
   explicit WebBrowser(Shell& shell);
 
   // Loads the program's web process extension, which marks the fields that the fill writes,
@@ -53,6 +56,15 @@ class WebBrowser : public Browser {
   std::string AddressInSight() const;
   // The address of the page shown, or the empty text.
   std::string CurrentAddress() const;
+  // Carries out the browser's key command of `event`, if it has one: whether it did. The main
+  // window passes on the keys pressed wherever the focus is.
+  bool HandleKey(const GdkEventKey& event);
+  bool RunCommand(BrowserCommand command);
+  // The page's zoom: 1 for 100 %.
+  double ZoomLevel() const;
+  // The find bar over the browser area (Ctrl+F).
+  FindBar& find_bar();
+
   // The title of the page shown, or the empty text.
   std::string Title() const;
   // Whether the page shown is the program's own page about a load that failed.
