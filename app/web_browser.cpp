@@ -6,10 +6,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/address_overlay.h"
 #include "app/find_bar.h"
@@ -104,18 +108,85 @@ std::optional<std::string> PlainReason(const GError* error) {
   return "The page could not be loaded.";
 }
 
-// The program's page that stands in for one that could not be loaded. Without the page among the
-// program's resources, the reason still shows, as plain text.
+// What the error page shows of a certificate that the browser did not trust, and the address
+// that its "Accept the Risk and Continue" leads to.
+struct CertificateFacts {
+  std::string problem;
+  std::string host;
+  std::string subject;
+  std::string issuer;
+  std::string valid_from;
+  std::string valid_until;
+  std::string accept_address;
+};
+
+// The scheme of the address behind "Accept the Risk and Continue": the browser takes it, with the
+// token of the page that offered it, and never loads it.
+constexpr char kAcceptCertificateScheme[] = "pelterra-accept-certificate:";
+
+// What is wrong with a certificate, in the user's words.
+std::string CertificateProblem(GTlsCertificateFlags errors) {
+  const std::pair<GTlsCertificateFlags, const char*> problems[] = {
+      {G_TLS_CERTIFICATE_UNKNOWN_CA,
+       "it is not signed by an authority that this computer trusts (it may be self-signed)"},
+      {G_TLS_CERTIFICATE_BAD_IDENTITY, "it was issued for another site name"},
+      {G_TLS_CERTIFICATE_NOT_ACTIVATED, "it is not valid yet"},
+      {G_TLS_CERTIFICATE_EXPIRED, "it has expired"},
+      {G_TLS_CERTIFICATE_REVOKED, "it has been revoked"},
+      {G_TLS_CERTIFICATE_INSECURE, "it uses an algorithm that is no longer safe"},
+      {G_TLS_CERTIFICATE_GENERIC_ERROR, "it could not be checked"},
+  };
+  std::string text;
+  for (const auto& [flag, words] : problems) {
+    if (errors & flag) text += (text.empty() ? "" : "; ") + std::string(words);
+  }
+  return text.empty() ? "it could not be checked" : text;
+}
+
+std::string DateOf(GDateTime* time) {
+  if (time == nullptr) return "unknown";
+  const GCharPtr text(g_date_time_format(time, "%Y-%m-%d %H:%M UTC"));
+  g_date_time_unref(time);
+  return text ? text.get() : "unknown";
+}
+
+CertificateFacts FactsOf(GTlsCertificate* certificate, GTlsCertificateFlags errors,
+                         const std::string& host, const std::string& accept_address) {
+  const GCharPtr subject(g_tls_certificate_get_subject_name(certificate));
+  const GCharPtr issuer(g_tls_certificate_get_issuer_name(certificate));
+  return {CertificateProblem(errors),
+          host,
+          subject ? subject.get() : "unknown",
+          issuer ? issuer.get() : "unknown",
+          DateOf(g_tls_certificate_get_not_valid_before(certificate)),
+          DateOf(g_tls_certificate_get_not_valid_after(certificate)),
+          accept_address};
+}
+
+// The program's page that stands in for one that could not be loaded; for a certificate that was
+// not trusted, with the certificate and the offer to go on. Without the page among the program's
+// resources, the reason still shows, as plain text.
 std::string ErrorPage(const std::string& address, const std::string& reason,
-                      const std::string& engine_message) {
+                      const std::string& engine_message,
+                      const std::optional<CertificateFacts>& certificate = std::nullopt) {
   constexpr char kPath[] = "/org/pelterra/app/pages/load_error.html";
   GError* error = nullptr;
   std::unique_ptr<GBytes, decltype(&g_bytes_unref)> bytes(
       g_resource_lookup_data(pelterra_app_get_resource(), kPath, G_RESOURCE_LOOKUP_FLAGS_NONE,
                              &error),
       &g_bytes_unref);
-  const std::map<std::string, std::string> values = {
-      {"address", address}, {"reason", reason}, {"engine_message", engine_message}};
+  std::map<std::string, std::string> values = {
+      {"address", address}, {"reason", reason}, {"engine_message", engine_message}, {"kind", ""}};
+  if (certificate) {
+    values.insert({{"certificate_problem", certificate->problem},
+                   {"host", certificate->host},
+                   {"subject", certificate->subject},
+                   {"issuer", certificate->issuer},
+                   {"valid_from", certificate->valid_from},
+                   {"valid_until", certificate->valid_until},
+                   {"accept_address", certificate->accept_address}});
+    values["kind"] = "certificate";
+  }
   if (!bytes) {
     g_warning("The page for a load that failed is missing: %s", error->message);
     g_error_free(error);
@@ -203,6 +274,36 @@ WebKitWebContext* SharedContext() {
   return context;
 }
 
+// A call into the page, answered once: by the page, or by the browser with nothing when the
+// document it went to has gone. A document that leaves for the in-memory back-forward cache is
+// suspended in its web process and never answers.
+class UnansweredCall {
+ public:
+  virtual ~UnansweredCall() = default;
+  virtual void GiveUp() = 0;
+  virtual void Forget() = 0;
+};
+
+template <class Answer>
+class PageCall final : public UnansweredCall {
+ public:
+  explicit PageCall(std::function<void(Answer)> done) : done_(std::move(done)) {}
+
+  void Settle(Answer answer) {
+    if (!done_) return;
+    auto done = std::move(done_);
+    done_ = nullptr;
+    done(std::move(answer));
+  }
+  void GiveUp() override { Settle(Answer{}); }
+  void Forget() override { done_ = nullptr; }
+
+ private:
+  std::function<void(Answer)> done_;
+};
+using ScriptCall = PageCall<std::optional<std::string>>;
+using MessageCall = PageCall<GVariant*>;
+
 }  // namespace
 
 struct WebBrowser::Impl {
@@ -221,6 +322,14 @@ struct WebBrowser::Impl {
   // The program's page about a failed load is loading, or on screen.
   bool error_page_loading = false;
   bool shows_error_page = false;
+  // The certificate that the error page on screen offers to accept, for its host and address.
+  struct CertificateOffer {
+    std::string token;
+    GObjectPtr<GTlsCertificate> certificate;
+    std::string host;
+    std::string address;
+  };
+  std::optional<CertificateOffer> certificate_offer;
   // Where the form being sent goes: known from its navigation, before WebKit says it is sent.
   std::string form_target;
 
@@ -251,6 +360,26 @@ struct WebBrowser::Impl {
     address.ShowPage(uri, security);
   }
   GObjectPtr<GCancellable> cancellable{g_cancellable_new()};
+  // Calls into the document on screen that wait for its answer.
+  std::vector<std::weak_ptr<UnansweredCall>> unanswered;
+
+  // Keeps `call` until it is answered; the returned pointer goes with the async call as its data.
+  template <class Answer>
+  std::shared_ptr<PageCall<Answer>>* Track(std::function<void(Answer)> done) {
+    std::erase_if(unanswered, [](const auto& call) { return call.expired(); });
+    auto call = std::make_shared<PageCall<Answer>>(std::move(done));
+    unanswered.push_back(call);
+    return new std::shared_ptr<PageCall<Answer>>(std::move(call));
+  }
+
+  // The document that the calls went to has gone: their callers hear that no page answered.
+  void GiveUpUnanswered() {
+    auto calls = std::move(unanswered);
+    unanswered.clear();
+    for (const auto& weak : calls) {
+      if (auto call = weak.lock()) call->GiveUp();
+    }
+  }
   bool stop_pending = false;
   GObjectPtr<GSimpleAction> fill_page{g_simple_action_new("fill-page", nullptr)};
   GObjectPtr<GSimpleAction> undo_fill{g_simple_action_new("undo-fill", nullptr)};
@@ -322,6 +451,7 @@ struct WebBrowserSignals {
     }
     if (event == WEBKIT_LOAD_COMMITTED) {
       browser->impl_->load_provisional = false;
+      browser->impl_->GiveUpUnanswered();
       browser->impl_->ApplySiteZoom();
       browser->impl_->load_committed = true;
       browser->impl_->shows_error_page = browser->impl_->error_page_loading;
@@ -354,6 +484,31 @@ struct WebBrowserSignals {
     browser->impl_->error_page_loading = true;
     webkit_web_view_load_alternate_html(view, page.c_str(), failing_uri, failing_uri);
     browser->load_failed_.emit(failing_uri, *reason);
+    return TRUE;
+  }
+
+  // A certificate that the browser does not trust: the program's page shows it and offers to go
+  // on. The load ends as a failed one.
+  static gboolean OnTlsErrors(WebKitWebView* view, const char* failing_uri,
+                              GTlsCertificate* certificate, GTlsCertificateFlags errors,
+                              gpointer self) {
+    auto* browser = static_cast<WebBrowser*>(self);
+    WebBrowser::Impl& impl = *browser->impl_;
+    impl.load_failed = true;
+    const std::string host = sites::HostOf(failing_uri);
+    const GCharPtr token(g_uuid_string_random());
+    impl.certificate_offer = WebBrowser::Impl::CertificateOffer{
+        token.get(), GObjectPtr<GTlsCertificate>(G_TLS_CERTIFICATE(g_object_ref(certificate))),
+        host, failing_uri};
+    const std::string reason =
+        "The site's certificate cannot be trusted, so the page was not loaded.";
+    const std::string page =
+        ErrorPage(failing_uri, reason, CertificateProblem(errors),
+                  FactsOf(certificate, errors, host,
+                          kAcceptCertificateScheme + std::string(token.get())));
+    impl.error_page_loading = true;
+    webkit_web_view_load_alternate_html(view, page.c_str(), failing_uri, failing_uri);
+    browser->load_failed_.emit(failing_uri, reason);
     return TRUE;
   }
 
@@ -390,13 +545,31 @@ struct WebBrowserSignals {
 
   // A response that the browser cannot show (an archive, a document sent without an attachment
   // header) is downloaded rather than dropped, when it is the page itself, not a part of it.
-  // A form's navigation says where it goes.
-  static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+  // A form's navigation says where it goes. "Accept the Risk and Continue" of the error page
+  // on screen allows its certificate for its host, for the rest of the run, and loads the page.
+  static gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
                                  WebKitPolicyDecisionType type, gpointer self) {
+    WebBrowser::Impl& impl = *static_cast<WebBrowser*>(self)->impl_;
     if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
       WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
           WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-      static_cast<WebBrowser*>(self)->impl_->NoteFormTarget(action);
+      WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+      const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+      if (uri && g_str_has_prefix(uri, kAcceptCertificateScheme)) {
+        webkit_policy_decision_ignore(decision);
+        const bool offered = impl.certificate_offer &&
+                             uri + std::strlen(kAcceptCertificateScheme) ==
+                                 impl.certificate_offer->token;
+        if (offered) {
+          const auto offer = std::move(*impl.certificate_offer);
+          impl.certificate_offer.reset();
+          webkit_web_context_allow_tls_certificate_for_host(
+              webkit_web_view_get_context(view), offer.certificate.get(), offer.host.c_str());
+          webkit_web_view_load_uri(view, offer.address.c_str());
+        }
+        return TRUE;
+      }
+      impl.NoteFormTarget(action);
       return FALSE;
     }
     if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
@@ -551,6 +724,8 @@ WebBrowser::WebBrowser(Shell& shell) : impl_(std::make_unique<Impl>()), shell_(s
   GObject* view = G_OBJECT(impl_->view.get());
   g_signal_connect(view, "load-changed", G_CALLBACK(WebBrowserSignals::OnLoadChanged), this);
   g_signal_connect(view, "load-failed", G_CALLBACK(WebBrowserSignals::OnLoadFailed), this);
+  g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(WebBrowserSignals::OnTlsErrors),
+                   this);
   g_signal_connect(view, "notify::uri", G_CALLBACK(WebBrowserSignals::OnUriChanged), this);
   g_signal_connect(view, "notify::title", G_CALLBACK(WebBrowserSignals::OnTitleChanged), this);
   g_signal_connect(view, "mouse-target-changed",
@@ -599,6 +774,9 @@ WebBrowser::WebBrowser(Shell& shell) : impl_(std::make_unique<Impl>()), shell_(s
 }
 
 WebBrowser::~WebBrowser() {
+  for (const auto& weak : impl_->unanswered) {
+    if (auto call = weak.lock()) call->Forget();
+  }
   g_cancellable_cancel(impl_->cancellable.get());
   g_signal_handlers_disconnect_by_data(impl_->view.get(), this);
   g_signal_handlers_disconnect_by_data(impl_->Finder(), this);
@@ -705,19 +883,19 @@ void WebBrowser::CallScript(const std::string& function_body,
   for (const auto& [name, value] : string_args) {
     g_variant_builder_add(&builder, "{sv}", name.c_str(), g_variant_new_string(value.c_str()));
   }
-  auto* pending = new ScriptDone(std::move(done));
+  auto* pending = impl_->Track<std::optional<std::string>>(std::move(done));
   webkit_web_view_call_async_javascript_function(
       impl_->view.get(), function_body.c_str(), static_cast<gssize>(function_body.size()),
       g_variant_builder_end(&builder), kScriptWorldName, nullptr, impl_->cancellable.get(),
       [](GObject* source, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<ScriptDone> callback(static_cast<ScriptDone*>(data));
+        std::unique_ptr<std::shared_ptr<ScriptCall>> call(
+            static_cast<std::shared_ptr<ScriptCall>*>(data));
         GError* error = nullptr;
         JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
             WEBKIT_WEB_VIEW(source), result, &error);
         if (error) {
-          const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
           g_error_free(error);
-          if (!cancelled) (*callback)(std::nullopt);
+          (*call)->Settle(std::nullopt);
           return;
         }
         GObjectPtr<JSCValue> owned(value);
@@ -726,17 +904,18 @@ void WebBrowser::CallScript(const std::string& function_body,
           GCharPtr converted(jsc_value_to_string(value));
           if (converted) text = converted.get();
         }
-        (*callback)(std::move(text));
+        (*call)->Settle(std::move(text));
       },
       pending);
 }
 
 void WebBrowser::SendToPage(const char* name, GVariant* parameters, PageReply done) {
-  auto* pending = new PageReply(std::move(done));
+  auto* pending = impl_->Track<GVariant*>(std::move(done));
   webkit_web_view_send_message_to_page(
       impl_->view.get(), webkit_user_message_new(name, parameters), impl_->cancellable.get(),
       [](GObject* source, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<PageReply> callback(static_cast<PageReply*>(data));
+        std::unique_ptr<std::shared_ptr<MessageCall>> call(
+            static_cast<std::shared_ptr<MessageCall>*>(data));
         GError* error = nullptr;
         WebKitUserMessage* reply =
             webkit_web_view_send_message_to_page_finish(WEBKIT_WEB_VIEW(source), result, &error);
@@ -744,11 +923,11 @@ void WebBrowser::SendToPage(const char* name, GVariant* parameters, PageReply do
           const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
           if (!cancelled) g_warning("The page did not answer the program: %s", error->message);
           g_error_free(error);
-          if (!cancelled) (*callback)(nullptr);
+          (*call)->Settle(nullptr);
           return;
         }
         GObjectPtr<WebKitUserMessage> owned(reply);
-        (*callback)(webkit_user_message_get_parameters(reply));
+        (*call)->Settle(webkit_user_message_get_parameters(reply));
       },
       pending);
 }

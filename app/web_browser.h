@@ -73,16 +73,16 @@ class WebBrowser : public Browser {
   // Calls `function_body` as an async function in the program's private script world of
   // the top-level page, with `string_args` as its named arguments. `done` receives the
   // function's result as text (a string result as it is, anything else converted), or
-  // nothing when the page has no document or the call failed. `done` is never called after
-  // the browser is destroyed.
+  // nothing when the page has no document, the call failed or another document replaced the
+  // page before it answered. `done` is never called after the browser is destroyed.
   using ScriptDone = std::function<void(std::optional<std::string>)>;
   void CallScript(const std::string& function_body,
                   const std::map<std::string, std::string>& string_args, ScriptDone done);
 
   // Sends the message `name` with `parameters` (a floating GVariant, which the call takes) to the
   // program's web process extension in the top-level page. `done` receives the reply's
-  // parameters, valid during the call, or null when no page answered; it is never called after
-  // the browser is destroyed.
+  // parameters, valid during the call, or null when no page answered (another document replaced
+  // the page before it did); it is never called after the browser is destroyed.
   using PageReply = std::function<void(GVariant* reply)>;
   void SendToPage(const char* name, GVariant* parameters, PageReply done);
 

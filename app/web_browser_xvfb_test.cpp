@@ -23,6 +23,7 @@
 #include "tests/support/browser_test_support.h"
 #include "tests/support/gtk_test_support.h"
 #include "tests/support/http_server.h"
+#include "tests/support/https_server.h"
 #include "tests/support/page_script.h"
 #include "tests/support/real_input.h"
 #include "tests/support/recording_shell.h"
@@ -267,6 +268,93 @@ TEST_F(EmbeddedBrowserXvfbTest, TryAgainLoadsTheAddressThatFailed) {
   Run("document.getElementById('retry').click(); return '';");
   EXPECT_TRUE(RunUntil([&] { return Run("return document.title;") == "arrived"; }));
   EXPECT_EQ(browser_.CurrentAddress(), "file://" + page.string());
+}
+
+// A certificate that the browser does not trust: the program's page names the host, what is
+// wrong and the certificate itself, and going on accepts it for that host for the rest of the run.
+TEST_F(EmbeddedBrowserXvfbTest, AnUntrustedCertificateIsShownAndCanBeAcceptedForTheRun) {
+  test_support::HttpsServer server("/CN=127.0.0.1/O=Pelterra Test Server");
+  const std::string address = server.origin() + "/listing";
+  completed_ = 0;
+  browser_.Navigate(address);
+  ASSERT_TRUE(RunUntil([&] { return Run("return document.title;") == "Page not loaded"; }));
+  EXPECT_EQ(Run("return document.getElementById('host').textContent;"), "127.0.0.1");
+  EXPECT_EQ(Run("return document.getElementById('certificate-problem').textContent;"),
+            "it is not signed by an authority that this computer trusts (it may be self-signed)");
+  const auto subject = Run("return document.getElementById('subject').textContent;");
+  EXPECT_NE(subject.value_or("").find("CN=127.0.0.1"), std::string::npos) << *subject;
+  EXPECT_NE(subject.value_or("").find("O=Pelterra Test Server"), std::string::npos) << *subject;
+  EXPECT_EQ(Run("return document.getElementById('issuer').textContent;"), subject)
+      << "self-signed: issued by itself";
+  EXPECT_NE(Run("return document.getElementById('valid-until').textContent;").value_or(""),
+            "unknown");
+  EXPECT_EQ(Run("return getComputedStyle(document.getElementById('accept')).display;"),
+            "inline-block");
+  EXPECT_EQ(Run("return document.getElementById('accept').textContent;"),
+            "Accept the Risk and Continue");
+  EXPECT_EQ(Run("return document.getElementById('retry').textContent;"), "Try again");
+
+  // An address of the same kind that the page did not offer accepts nothing.
+  Run("location.href = 'pelterra-accept-certificate:forged'; return '';");
+  test_support::RunFor(std::chrono::milliseconds(300));
+  EXPECT_EQ(Run("return document.title;"), "Page not loaded");
+
+  completed_ = 0;
+  Run("document.getElementById('accept').click(); return '';");
+  ASSERT_TRUE(RunUntil([&] { return Run("return document.title;") == "Secure page"; }));
+  EXPECT_EQ(browser_.CurrentAddress(), address);
+  EXPECT_TRUE(RunUntil([&] {
+    return browser_.AddressInSight() == "127.0.0.1 — Certificate exception: not verified";
+  })) << browser_.AddressInSight();
+  // Accepted for the rest of the run: the next page of the host loads at once.
+  ASSERT_TRUE(Load(server.origin() + "/other"));
+  EXPECT_EQ(Run("return document.title;"), "Secure page");
+}
+
+// A page that failed to load, with no certificate at fault, shows no certificate and no offer.
+TEST_F(EmbeddedBrowserXvfbTest, AnOrdinaryFailureOffersNoCertificate) {
+  browser_.Navigate("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/");
+  ASSERT_TRUE(RunUntil([&] { return Run("return document.title;") == "Page not loaded"; }));
+  EXPECT_EQ(Run("return getComputedStyle(document.getElementById('accept')).display;"), "none");
+  EXPECT_EQ(Run("return getComputedStyle(document.getElementById('certificate')).display;"),
+            "none");
+}
+
+// A page that is left before it answers a call, kept in memory for Back, never answers: the
+// caller hears at once that no page did.
+TEST_F(EmbeddedBrowserXvfbTest, ACallToAPageThatIsLeftIsAnsweredWithNothing) {
+  HttpServer server([](const std::string&) { return Page("a page"); });
+  ASSERT_TRUE(Load(server.origin() + "/"));
+  bool answered = false;
+  std::optional<std::string> answer = "(none yet)";
+  browser_.CallScript("await new Promise(done => setTimeout(done, 60000)); return 'late';", {},
+                      [&](std::optional<std::string> text) {
+                        answered = true;
+                        answer = std::move(text);
+                      });
+  const std::string other_site = "http://localhost:" + std::to_string(server.port()) + "/";
+  ASSERT_TRUE(Load(other_site));
+  EXPECT_TRUE(RunUntil([&] { return answered; }));
+  EXPECT_EQ(answer, std::nullopt);
+}
+
+// The program's own pages follow a dark desktop theme.
+TEST_F(EmbeddedBrowserXvfbTest, TheProgramsPagesFollowADarkTheme) {
+  const std::string help = (fs::path(PELTERRA_PROGRAM_DIR) / "pelterrahelp.html").string();
+  const std::string failed = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/";
+  const auto background = [&] { return Run("return getComputedStyle(document.body).backgroundColor;"); };
+  ASSERT_TRUE(Load(help, "file://" + help));
+  const auto light = background();
+  EXPECT_EQ(light, "rgb(243, 246, 249)");
+
+  auto settings = Gtk::Settings::get_default();
+  settings->property_gtk_application_prefer_dark_theme() = true;
+  ASSERT_TRUE(RunUntil([&] { return background() == "rgb(21, 29, 35)"; })) << *background();
+  browser_.Navigate(failed);
+  ASSERT_TRUE(RunUntil([&] { return Run("return document.title;") == "Page not loaded"; }));
+  EXPECT_EQ(background(), "rgb(21, 29, 35)");
+  settings->property_gtk_application_prefer_dark_theme() = false;
+  EXPECT_TRUE(RunUntil([&] { return background() == "rgb(243, 246, 249)"; })) << *background();
 }
 
 // The program leaves hardware acceleration to WebKit's own policy: only the environment turns
