@@ -3,6 +3,7 @@
 #include "app/settings.h"
 #include "app/text_contrast.h"
 #include "app/version.h"
+#include "base/translation.h"
 #include "ui/dialog_layout.h"
 
 namespace pelterra::app {
@@ -36,12 +37,13 @@ std::string HostOfHomePage(const std::string& address) {
 }
 
 AboutBox::AboutBox(Shell& shell)
-    : ok_button_("O K"),
-      notice_label_("Check each page, then submit."),
+    : ok_button_(_("O K")),
+      notice_label_(_("Check each page, then submit.")),
       title_label_("Pelterra"),
-      version_label_(std::string("Version ") + kVersion),
+      // TRANSLATORS: %1 is the program's version number.
+      version_label_(Compose(_("Version %1"), {kVersion})),
       shell_(shell) {
-  set_title("About Pelterra");
+  set_title(_("About Pelterra"));
   set_resizable(false);
   set_modal(true);
   set_skip_taskbar_hint(true);
@@ -106,6 +108,8 @@ AboutBox::AboutBox(Shell& shell)
   ok_button_.signal_clicked().connect(sigc::mem_fun(*this, &AboutBox::OnOkClicked));
   ok_button_.set_can_default(true);
   show_all_children();
+  // A translation longer than the English widens the dialog rather than cut its texts.
+  WidenForTexts(fixed_);
   ok_button_.grab_default();
   ok_button_.grab_focus();
 }

@@ -1,5 +1,6 @@
 #include "app/address_overlay.h"
 
+#include "base/translation.h"
 #include "sites/web_address.h"
 #include "ui/dialog_layout.h"
 
@@ -9,13 +10,13 @@ namespace {
 std::string SecurityText(ConnectionSecurity security) {
   switch (security) {
     case ConnectionSecurity::kSecure:
-      return "Secure connection";
+      return _("Secure connection");
     case ConnectionSecurity::kException:
-      return "Certificate exception: not verified";
+      return _("Certificate exception: not verified");
     case ConnectionSecurity::kPlain:
-      return "Not secure";
+      return _("Not secure");
     case ConnectionSecurity::kLocalFile:
-      return "Local file";
+      return _("Local file");
   }
   return {};
 }
@@ -44,9 +45,11 @@ void AddressOverlay::ShowPage(const std::string& address, ConnectionSecurity sec
     } catch (const Glib::Error&) {
       // An address that names no file is shown as it is.
     }
-    page_text_ = SecurityText(security) + ": " + name;
+    // TRANSLATORS: %1 is how the page is reached ("Local file"), %2 the file's name.
+    page_text_ = Compose(_("%1: %2"), {SecurityText(security), name});
   } else {
-    page_text_ = sites::HostOf(address) + " \u2014 " + SecurityText(security);
+    // TRANSLATORS: %1 is the page's host, %2 how it is reached ("Secure connection"...).
+    page_text_ = Compose(_("%1 \u2014 %2"), {sites::HostOf(address), SecurityText(security)});
   }
   Update();
 }
@@ -73,7 +76,9 @@ void AddressOverlay::Update() {
   if (!link_.empty()) {
     text = link_;
     const std::string host = sites::HostOf(link_);
-    name = (host.empty() ? std::string() : host + " \u2014 ") + "link to " + link_;
+    // TRANSLATORS: what a screen reader says of a hovered link: %1 is its host, %2 its address.
+    name = host.empty() ? Compose(_("link to %1"), {link_})
+                        : Compose(_("%1 \u2014 link to %2"), {host, link_});
   }
   // A label that changes is drawn again, and the page under it with it, which waits on a busy page:
   // only a change is shown.

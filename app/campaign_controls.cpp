@@ -1,5 +1,7 @@
 #include "app/campaign_controls.h"
 
+#include "base/translation.h"
+
 namespace pelterra::app {
 namespace {
 
@@ -11,7 +13,7 @@ constexpr char kCampaignTopic[] = "campaign";
 
 Gtk::MenuItem* AddItem(Gtk::Menu& menu, const char* label, const char* name,
                        std::function<void()> chosen) {
-  auto* item = Gtk::make_managed<Gtk::MenuItem>(label);
+  auto* item = Gtk::make_managed<Gtk::MenuItem>(_(label));
   item->set_name(name);
   item->signal_activate().connect(std::move(chosen));
   menu.append(*item);
@@ -23,18 +25,18 @@ Gtk::MenuItem* AddItem(Gtk::Menu& menu, const char* label, const char* name,
 CampaignControls::CampaignControls(Gtk::Window& window, CampaignTracker& tracker, SiteRows& rows,
                                    NoticeBar& notices, Shell& shell)
     : window_(window), tracker_(tracker), rows_(rows), notices_(notices), shell_(shell) {
-  mark_submitted_ = AddItem(menu_, "Mark Submitted", "mark-submitted",
+  mark_submitted_ = AddItem(menu_, N_("Mark Submitted"), "mark-submitted",
                             [this] { MarkTargets(SiteState::kSubmitted); });
-  mark_skipped_ =
-      AddItem(menu_, "Mark Skipped", "mark-skipped", [this] { MarkTargets(SiteState::kSkipped); });
-  mark_not_done_ = AddItem(menu_, "Mark Not Done", "mark-not-done",
+  mark_skipped_ = AddItem(menu_, N_("Mark Skipped"), "mark-skipped",
+                          [this] { MarkTargets(SiteState::kSkipped); });
+  mark_not_done_ = AddItem(menu_, N_("Mark Not Done"), "mark-not-done",
                            [this] { MarkTargets(SiteState::kNotVisited); });
   menu_.append(*Gtk::make_managed<Gtk::SeparatorMenuItem>());
-  AddItem(menu_, "Next Not Done", "next-not-done", [this] { GoToNextNotDone(); });
+  AddItem(menu_, N_("Next Not Done"), "next-not-done", [this] { GoToNextNotDone(); });
   menu_.append(*Gtk::make_managed<Gtk::SeparatorMenuItem>());
-  check_sites_ = AddItem(menu_, "Check Sites", "check-sites", [this] { CheckSites(); });
-  AddItem(menu_, "Show Totals", "show-totals", [this] { ShowTotals(); });
-  AddItem(menu_, "Export Report...", "export-report", [this] { ChooseReportFile(); });
+  check_sites_ = AddItem(menu_, N_("Check Sites"), "check-sites", [this] { CheckSites(); });
+  AddItem(menu_, N_("Show Totals"), "show-totals", [this] { ShowTotals(); });
+  AddItem(menu_, N_("Export Report..."), "export-report", [this] { ChooseReportFile(); });
   menu_.show_all();
   menu_.attach_to_widget(rows_);
 
@@ -43,7 +45,8 @@ CampaignControls::CampaignControls(Gtk::Window& window, CampaignTracker& tracker
                   [this] { return tracker_.Totals(); }});
   rows_.signal_menu_requested().connect(sigc::mem_fun(*this, &CampaignControls::ShowMenu));
   tracker_.OnRowsChanged([this] { rows_.MarksChanged(); });
-  tracker_.OnProblem([this](const std::string& problem) { notices_.Show(kCampaignTopic, problem); });
+  tracker_.OnProblem(
+      [this](const std::string& problem) { notices_.Show(kCampaignTopic, problem); });
 }
 
 CampaignControls::~CampaignControls() {
@@ -57,8 +60,10 @@ void CampaignControls::OfferToContinue() {
   const std::optional<int> next = tracker_.NextNotDone(0);
   if (!next || next == rows_.Selected()) return;
   const std::string label(rows_.RowText(*next));
-  notices_.Show(kCampaignTopic, "Your campaign so far: " + tracker_.Totals() + ".",
-                {{"Continue at " + label, [this, label, position = *next] {
+  notices_.Show(kCampaignTopic, Compose(_("Your campaign so far: %1."), {tracker_.Totals()}),
+                // TRANSLATORS: %1 is an entry's label in the site list.
+                {{Compose(_("Continue at %1"), {label}),
+                  [this, label, position = *next] {
                     // The list may have changed since.
                     if (position < rows_.RowCount() && rows_.RowText(position) == label) {
                       rows_.ChooseRow(position);
@@ -97,8 +102,8 @@ void CampaignControls::GoToNextNotDone() {
   const std::optional<int> next = tracker_.NextNotDone(rows_.Selected().value_or(-1) + 1);
   if (!next) {
     notices_.Show(kCampaignTopic,
-                  "Every site of the list is submitted, skipped or dead: " + tracker_.Totals() +
-                      ".",
+                  Compose(_("Every site of the list is submitted, skipped or dead: %1."),
+                          {tracker_.Totals()}),
                   {}, Gtk::MESSAGE_INFO);
     return;
   }
@@ -106,7 +111,7 @@ void CampaignControls::GoToNextNotDone() {
 }
 
 void CampaignControls::ShowTotals() {
-  notices_.Show(kCampaignTopic, "Your campaign so far: " + tracker_.Totals() + ".", {},
+  notices_.Show(kCampaignTopic, Compose(_("Your campaign so far: %1."), {tracker_.Totals()}), {},
                 Gtk::MESSAGE_INFO);
 }
 
@@ -123,7 +128,7 @@ void CampaignControls::CheckSites(campaign::CheckOptions options) {
         ShowCheckProgress();
       },
       [this](bool stopped) { CheckFinished(stopped); });
-  notices_.Show(kCheckTopic, "", {{"Stop", [this] { StopChecking(); }}}, Gtk::MESSAGE_INFO);
+  notices_.Show(kCheckTopic, "", {{_("Stop"), [this] { StopChecking(); }}}, Gtk::MESSAGE_INFO);
   ShowCheckProgress();
   checker_->Start();
 }
@@ -133,30 +138,35 @@ void CampaignControls::StopChecking() {
 }
 
 void CampaignControls::ShowCheckProgress() {
-  notices_.SetText(kCheckTopic, "Checking the list's sites: " + std::to_string(checker_->done()) +
-                                    " of " + std::to_string(checker_->total()) + " done.");
+  // TRANSLATORS: %1 sites of %2 checked so far.
+  notices_.SetText(kCheckTopic,
+                   Compose(_("Checking the list's sites: %1 of %2 done."),
+                           {std::to_string(checker_->done()), std::to_string(checker_->total())}));
 }
 
 void CampaignControls::CheckFinished(bool stopped) {
   const std::string done = std::to_string(checker_->done());
   const std::string total = std::to_string(checker_->total());
-  const std::string found = std::to_string(dead_) + " dead, " + std::to_string(moved_) +
-                            " moved, " + std::to_string(server_errors_) + " with server errors";
-  notices_.Show(kCheckTopic,
-                stopped ? "Check Sites stopped after " + done + " of " + total + " sites: " +
-                              found + "."
-                        : "Check Sites checked " + total + " sites: " + found + ".",
-                {}, Gtk::MESSAGE_INFO);
+  // TRANSLATORS: %1 sites found dead, %2 moved to another site, %3 answering with server errors.
+  const std::string found =
+      Compose(_("%1 dead, %2 moved, %3 with server errors"),
+              {std::to_string(dead_), std::to_string(moved_), std::to_string(server_errors_)});
+  notices_.Show(
+      kCheckTopic,
+      // TRANSLATORS: %1 sites of %2 checked; %3 what was found.
+      stopped ? Compose(_("Check Sites stopped after %1 of %2 sites: %3."), {done, total, found})
+              // TRANSLATORS: %1 sites checked; %2 what was found.
+              : Compose(_("Check Sites checked %1 sites: %2."), {total, found}),
+      {}, Gtk::MESSAGE_INFO);
 }
 
 void CampaignControls::ChooseReportFile() {
-  report_chooser_ = Gtk::FileChooserNative::create("Export Report", window_,
-                                                   Gtk::FILE_CHOOSER_ACTION_SAVE, "_Export",
-                                                   "_Cancel");
+  report_chooser_ = Gtk::FileChooserNative::create(
+      _("Export Report"), window_, Gtk::FILE_CHOOSER_ACTION_SAVE, _("_Export"), _("_Cancel"));
   report_chooser_->set_do_overwrite_confirmation(true);
   report_chooser_->set_current_name("pelterra-report.csv");
   auto csv = Gtk::FileFilter::create();
-  csv->set_name("CSV files");
+  csv->set_name(_("CSV files"));
   csv->add_mime_type("text/csv");
   csv->add_pattern("*.csv");
   report_chooser_->add_filter(csv);
@@ -168,12 +178,13 @@ void CampaignControls::ChooseReportFile() {
 
 void CampaignControls::ExportReport(const std::string& file) {
   if (const Status written = tracker_.WriteReport(file); !written) {
-    notices_.Show("report", "The report could not be written to " + file + " (" +
-                                written.error().message + ").");
+    // TRANSLATORS: %1 is the report's file, %2 the system's reason.
+    notices_.Show("report", Compose(_("The report could not be written to %1 (%2)."),
+                                    {file, written.error().message}));
     return;
   }
-  notices_.Show("report", "The report was written to " + file + ".",
-                {{"Show in Folder", [this, file] { shell_.ShowInFolder(file).IgnoreError(); }}},
+  notices_.Show("report", Compose(_("The report was written to %1."), {file}),
+                {{_("Show in Folder"), [this, file] { shell_.ShowInFolder(file).IgnoreError(); }}},
                 Gtk::MESSAGE_INFO);
 }
 

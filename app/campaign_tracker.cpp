@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/site_lookup.h"
+#include "base/translation.h"
 #include "campaign/report_csv.h"
 #include "items/atomic_file.h"
 #include "sites/web_address.h"
@@ -168,12 +169,13 @@ std::string_view CampaignTracker::RowSymbol(int position) const {
 
 std::string CampaignTracker::RowDescription(int position) const {
   const campaign::SiteBrief brief = BriefOf(position);
-  std::string description(campaign::StateName(brief.state));
+  std::string description(campaign::DisplayStateName(brief.state));
   if (brief.changed != 0) description += " " + LocalTime(brief.changed);
   if (brief.check != CheckOutcome::kNotChecked && brief.check != CheckOutcome::kReachable) {
     // The detail is in the record alone.
     const auto record = record_.Get(AddressOf(position));
-    description += ", " + campaign::OutcomeText(brief.check, record ? record->check_detail : "");
+    description +=
+        ", " + campaign::DisplayOutcomeText(brief.check, record ? record->check_detail : "");
   }
   return description;
 }
@@ -187,8 +189,10 @@ std::string CampaignTracker::Totals() const {
       if (brief.state == SiteState::kSkipped) ++skipped;
       if (campaign::IsDead(brief.check)) ++dead;
     }
-    totals_ = std::to_string(submitted) + " of " + std::to_string(list_.Count()) + " submitted, " +
-              std::to_string(skipped) + " skipped, " + std::to_string(dead) + " dead";
+    // TRANSLATORS: %1 of %2 sites submitted, %3 skipped, %4 found dead.
+    totals_ = Compose(_("%1 of %2 submitted, %3 skipped, %4 dead"),
+                      {std::to_string(submitted), std::to_string(list_.Count()),
+                       std::to_string(skipped), std::to_string(dead)});
   }
   return *totals_;
 }
@@ -232,7 +236,8 @@ Status CampaignTracker::WriteReport(const std::filesystem::path& file) const {
         {std::string(list_.Text(position)), std::string(address),
          std::string(campaign::StateName(record.state)),
          record.changed ? LocalTime(record.changed, true) : "", record.submitted_to,
-         record.answer_title, checked ? campaign::OutcomeText(record.check, record.check_detail) : "",
+         record.answer_title,
+         checked ? campaign::OutcomeText(record.check, record.check_detail) : "",
          checked ? LocalTime(record.checked, true) : ""});
   }
   return items::WriteFileAtomically(file, csv);
@@ -240,9 +245,10 @@ Status CampaignTracker::WriteReport(const std::filesystem::path& file) const {
 
 void CampaignTracker::Tell(const Status& written) {
   if (written || !told_) return;
-  told_("Pelterra cannot keep the campaign record in " + record_.path().string() + " (" +
-        written.error().message +
-        "). The list shows each site's state until Pelterra closes; the work itself goes on.");
+  // TRANSLATORS: %1 is the record's file, %2 the reason.
+  told_(Compose(_("Pelterra cannot keep the campaign record in %1 (%2). The list shows each "
+                  "site's state until Pelterra closes; the work itself goes on."),
+                {record_.path().string(), written.error().message}));
 }
 
 void CampaignTracker::Changed() {

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "base/translation.h"
 #include "text/file_io.h"
 
 namespace pelterra::app {
@@ -70,7 +71,7 @@ Result<std::filesystem::path> ReserveDownloadFile(const std::filesystem::path& f
     }
     return path;
   }
-  return Error{ErrorKind::kIo, "the folder holds too many files of that name"};
+  return Error{ErrorKind::kIo, _("the folder holds too many files of that name")};
 }
 
 }  // namespace pelterra::app

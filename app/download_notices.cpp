@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include "base/glib_ptr.h"
+#include "base/translation.h"
 
 namespace pelterra::app {
 namespace {
@@ -21,7 +22,8 @@ std::string TopicOf(const DownloadStatus& download) {
 std::string DownloadProgressText(std::uint64_t received, std::uint64_t total) {
   if (total == 0) return Size(received);
   const std::uint64_t percent = received >= total ? 100 : received * 100 / total;
-  return std::to_string(percent) + "% (" + Size(received) + " of " + Size(total) + ")";
+  // TRANSLATORS: a download's progress: %1 percent, %2 received of %3 in all.
+  return Compose(_("%1%% (%2 of %3)"), {std::to_string(percent), Size(received), Size(total)});
 }
 
 DownloadNotices::DownloadNotices(WebBrowser& browser, NoticeBar& notices, Shell& shell)
@@ -31,17 +33,19 @@ DownloadNotices::DownloadNotices(WebBrowser& browser, NoticeBar& notices, Shell&
 
 void DownloadNotices::Changed(const DownloadStatus& download) {
   const std::string topic = TopicOf(download);
-  const std::string name = download.name.empty() ? std::string("a file") : download.name;
+  const std::string name = download.name.empty() ? std::string(_("a file")) : download.name;
   switch (download.state) {
     case DownloadStatus::State::kRunning: {
       const std::string text =
-          "Downloading " + name + ": " + DownloadProgressText(download.received, download.total);
+          // TRANSLATORS: %1 is the file's name, %2 its progress.
+          Compose(_("Downloading %1: %2"),
+                  {name, DownloadProgressText(download.received, download.total)});
       // The row stays while the download runs: only its text changes.
       if (notices_.Shows(topic)) {
         notices_.SetText(topic, text);
       } else {
         notices_.Show(topic, text,
-                      {{"Cancel", [this, id = download.id] { browser_.CancelDownload(id); }}},
+                      {{_("Cancel"), [this, id = download.id] { browser_.CancelDownload(id); }}},
                       Gtk::MESSAGE_INFO);
       }
       break;
@@ -50,15 +54,17 @@ void DownloadNotices::Changed(const DownloadStatus& download) {
       const std::string path = download.path.string();
       notices_.Show(
           topic,
-          "Downloaded " + name + " (" + Size(download.received) + ") to " +
-              download.path.parent_path().string() + ".",
-          {{"Open", [this, path] { shell_.Open(Glib::filename_to_uri(path)).IgnoreError(); }},
-           {"Show in Folder", [this, path] { shell_.ShowInFolder(path).IgnoreError(); }}},
+          // TRANSLATORS: %1 is the file's name, %2 its size, %3 the folder it was saved in.
+          Compose(_("Downloaded %1 (%2) to %3."),
+                  {name, Size(download.received), download.path.parent_path().string()}),
+          {{_("Open"), [this, path] { shell_.Open(Glib::filename_to_uri(path)).IgnoreError(); }},
+           {_("Show in Folder"), [this, path] { shell_.ShowInFolder(path).IgnoreError(); }}},
           Gtk::MESSAGE_INFO);
       break;
     }
     case DownloadStatus::State::kFailed:
-      notices_.Show(topic, "The download of " + name + " failed: " + download.reason + ".");
+      // TRANSLATORS: %1 is the file's name, %2 why the download failed.
+      notices_.Show(topic, Compose(_("The download of %1 failed: %2."), {name, download.reason}));
       break;
   }
 }

@@ -1,5 +1,7 @@
 #include "app/find_bar.h"
 
+#include "base/translation.h"
+
 namespace pelterra::app {
 
 FindBar::FindBar() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4) {
@@ -10,9 +12,9 @@ FindBar::FindBar() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4) {
   set_valign(Gtk::ALIGN_START);
   set_margin_end(16);
 
-  entry_.get_accessible()->set_name("Find in page");
+  entry_.get_accessible()->set_name(_("Find in page"));
   entry_.set_width_chars(24);
-  count_.get_accessible()->set_name("Matches");
+  count_.get_accessible()->set_name(_("Matches"));
   count_.set_width_chars(12);
   // Icon buttons, as browsers' find bars have, named for assistive technologies.
   const auto icon_button = [](Gtk::Button& button, const char* icon, const char* name) {
@@ -20,9 +22,9 @@ FindBar::FindBar() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4) {
     button.get_accessible()->set_name(name);
     button.set_tooltip_text(name);
   };
-  icon_button(previous_button_, "go-up-symbolic", "Previous match");
-  icon_button(next_button_, "go-down-symbolic", "Next match");
-  icon_button(close_button_, "window-close-symbolic", "Close the find bar");
+  icon_button(previous_button_, "go-up-symbolic", _("Previous match"));
+  icon_button(next_button_, "go-down-symbolic", _("Next match"));
+  icon_button(close_button_, "window-close-symbolic", _("Close the find bar"));
   close_button_.set_relief(Gtk::RELIEF_NONE);
   pack_start(entry_, Gtk::PACK_SHRINK);
   pack_start(previous_button_, Gtk::PACK_SHRINK);
@@ -69,9 +71,9 @@ void FindBar::Close() {
 }
 
 void FindBar::ShowMatchCount(unsigned count) {
-  count_.set_text(count == 0   ? "No matches"
-                  : count == 1 ? "1 match"
-                               : std::to_string(count) + " matches");
+  count_.set_text(count == 0 ? std::string(_("No matches"))
+                             : Compose(TranslateCount("%1 match", "%1 matches", count),
+                                       {std::to_string(count)}));
 }
 
 }  // namespace pelterra::app

@@ -1,5 +1,7 @@
 #include "app/gio_shell.h"
 
+#include "base/translation.h"
+
 #include <giomm/appinfo.h>
 #include <giomm/dbusconnection.h>
 #include <glibmm/convert.h>
@@ -11,7 +13,7 @@ namespace pelterra::app {
 Status GioShell::Open(const std::string& address) {
   try {
     if (Gio::AppInfo::launch_default_for_uri(address)) return {};
-    return Error{ErrorKind::kUnavailable, "no program took it"};
+    return Error{ErrorKind::kUnavailable, _("no program took it")};
   } catch (const Glib::Error& error) {
     // No handler for the address, or it failed to start.
     return Error{ErrorKind::kUnavailable, error.what()};

@@ -14,6 +14,7 @@
 #include "app/shared_state.h"
 #include "app/version.h"
 #include "app/web_browser.h"
+#include "base/translation.h"
 #include "items/libsecret_store.h"
 
 namespace app = pelterra::app;
@@ -23,18 +24,21 @@ int main(int argc, char* argv[]) {
   // so that the data files and the browser's store are never open twice. The application is made
   // through GTK's C interface, which opens no display: the options below need none.
   Gtk::Main::init_gtkmm_internals();
+  app::UseUsersLanguage(app::LocaleFolder(app::ProgramFolder()));
   Glib::RefPtr<Gtk::Application> application =
       Glib::wrap(gtk_application_new(app::kApplicationId, G_APPLICATION_DEFAULT_FLAGS));
   const auto places = app::LocatePlaces(app::ProgramFolder(), Glib::get_user_data_dir());
 
   application->add_main_option_entry(Gio::Application::OPTION_TYPE_FILENAME, "report", '\0',
-                                     "Write the campaign's report to FILE as CSV, and open no "
-                                     "window",
-                                     "FILE");
+                                     _("Write the campaign's report to FILE as CSV, and open no "
+                                       "window"),
+                                     // TRANSLATORS: the argument of --report; the help shows it
+                                     // in capitals.
+                                     _("FILE"));
   application->add_main_option_entry(Gio::Application::OPTION_TYPE_BOOL, "version", '\0',
-                                     "Show the program's version and exit");
+                                     _("Show the program's version and exit"));
   application->set_option_context_summary(
-      "Fills affiliate-program directory submission forms from your stored details.");
+      _("Fills affiliate-program directory submission forms from your stored details."));
   application->signal_handle_local_options().connect(
       [&places](const Glib::RefPtr<Glib::VariantDict>& options) {
         if (options->contains("version")) {

@@ -1,9 +1,11 @@
 #include "app/main_window.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/settings.h"
 #include "autofill/page_fill.h"
+#include "base/translation.h"
 #include "sites/added_links.h"
 #include "sites/web_address.h"
 #include "text/file_io.h"
@@ -76,7 +78,7 @@ MainWindow::~MainWindow() {
 
 void MainWindow::BuildMenus() {
   auto add_menu = [this](const char* title, const char* name) {
-    auto* item = Gtk::make_managed<Gtk::MenuItem>(title);
+    auto* item = Gtk::make_managed<Gtk::MenuItem>(_(title));
     item->set_name(name);
     auto* menu = Gtk::make_managed<Gtk::Menu>();
     item->set_submenu(*menu);
@@ -84,38 +86,58 @@ void MainWindow::BuildMenus() {
     return menu;
   };
   auto add_item = [](Gtk::Menu* menu, const char* title, const char* name, auto handler) {
-    auto* item = Gtk::make_managed<Gtk::MenuItem>(title);
+    auto* item = Gtk::make_managed<Gtk::MenuItem>(_(title));
     item->set_name(name);
     item->signal_activate().connect(handler);
     menu->append(*item);
   };
 
-  Gtk::Menu* file = add_menu("File", "file-menu");
-  add_item(file, "Exit", "file-exit", [this] { close(); });
-  Gtk::Menu* information = add_menu("Information", "information-menu");
-  add_item(information, "Detail...", "information-detail", [this] { OnItemsChosen(); });
-  Gtk::Menu* help = add_menu("Help", "help-menu");
+  Gtk::Menu* file = add_menu(N_("File"), "file-menu");
+  add_item(file, N_("Exit"), "file-exit", [this] { close(); });
+  Gtk::Menu* information = add_menu(N_("Information"), "information-menu");
+  add_item(information, N_("Detail..."), "information-detail", [this] { OnItemsChosen(); });
+  Gtk::Menu* help = add_menu(N_("Help"), "help-menu");
   // The shell tells what it could not open.
-  add_item(help, "Online Help", "help-online",
+  add_item(help, N_("Online Help"), "help-online",
            [this] { shell_.Open(kOnlineHelpUrl).IgnoreError(); });
-  add_item(help, "Home Page", "help-home-page",
+  add_item(help, N_("Home Page"), "help-home-page",
            [this] { shell_.Open(kHomePageUrl).IgnoreError(); });
-  add_item(help, "About", "help-about", [this] { OnAboutChosen(); });
+  add_item(help, N_("About"), "help-about", [this] { OnAboutChosen(); });
+}
+
+std::map<Control, TwipsRect> MainWindow::RectsForCaptions() {
+  std::map<Control, TwipsRect> rects = kDesignRects;
+  for (auto [control, button] : {std::pair{Control::kNextButton, &next_button_},
+                                 std::pair{Control::kAddLinksButton, &add_links_button_}}) {
+    button->show_all();  // a hidden widget needs no room
+    int minimum = 0, natural = 0;
+    button->get_preferred_width(minimum, natural);
+    rects[control].width = std::max(rects[control].width, natural * TwipsPerPixel());
+  }
+  // The buttons side by side under the list, as the layout pass puts them, with the design's
+  // room at least to their right.
+  constexpr float kRoomBesideButtons = 400.0f;
+  TwipsRect& list = rects[Control::kSiteList];
+  const float buttons = kRoomBesideButtons + rects[Control::kNextButton].width +
+                        rects[Control::kAddLinksButton].width;
+  list.width = std::max(list.width, buttons);
+  rects[Control::kProgressBar].width = list.width;
+  return rects;
 }
 
 void MainWindow::BuildControls() {
-  site_list_view_.rows().get_accessible()->set_name("Sites");
+  site_list_view_.rows().get_accessible()->set_name(_("Sites"));
   ui::AddCss(site_list_view_.rows(),
              "* { font-family: Verdana, \"DejaVu Sans\", sans-serif; font-size: 9pt; }");
 
   // The buttons keep their designed height.
   ui::MakeCompact(next_button_);
   ui::MakeCompact(add_links_button_);
-  progress_bar_.get_accessible()->set_name("Page loading progress");
-  browser_.view().get_accessible()->set_name("Web page");
+  progress_bar_.get_accessible()->set_name(_("Page loading progress"));
+  browser_.view().get_accessible()->set_name(_("Web page"));
 
   // Tab order as designed: browser, list, "Next", progress bar, "Add Links".
-  for (const auto& [control, rect] : kDesignRects) {
+  for (const auto& [control, rect] : RectsForCaptions()) {
     layout_.put(WidgetOf(control), ToPixels(rect.left), ToPixels(rect.top));
     Move(control, rect);
   }
@@ -193,17 +215,23 @@ void MainWindow::ShowNotice(const std::vector<UnreadableFile>& unreadable_files,
   if (!unreadable_files.empty()) {
     std::string files;
     for (const auto& [path, reason] : unreadable_files) {
-      files += (files.empty() ? "" : " and ") + path.string() + " (" + reason + ")";
+      // TRANSLATORS: a file that could not be read (%1) and why (%2).
+      const std::string file = Compose(_("%1 (%2)"), {path.string(), reason});
+      // TRANSLATORS: joins two files or folders in a list.
+      files = files.empty() ? file : Compose(_("%1 and %2"), {files, file});
     }
-    notice = "Pelterra could not read " + files + ". The site list shows what could be read.";
+    notice =
+        Compose(_("Pelterra could not read %1. The site list shows what could be read."), {files});
   }
   if (!unwritable_folders.empty()) {
     std::string folders;
     for (const auto& path : unwritable_folders) {
-      folders += (folders.empty() ? "" : " and ") + path.string();
+      folders = folders.empty() ? path.string() : Compose(_("%1 and %2"), {folders, path.string()});
     }
-    notice += (notice.empty() ? "" : "\n") + std::string("Pelterra cannot write into ") + folders +
-              ": items and added links cannot be saved until it can.";
+    notice += (notice.empty() ? "" : "\n") +
+              Compose(_("Pelterra cannot write into %1: items and added links cannot be saved "
+                        "until it can."),
+                      {folders});
   }
   if (notice.empty()) return;
   notices_.Show("files", notice);
@@ -214,8 +242,11 @@ std::string MainWindow::NoticeText() const { return notices_.Text(); }
 void MainWindow::ShowOpenFailure(const std::string& what, const Error& error) {
   // A web address goes to the default web browser; a file to the program that opens its kind.
   const bool web = sites::HostOf(what) != "";
-  notices_.Show("open", "The desktop could not open " + what + " (" + error.message + ")." +
-                            (web ? " Check that a default web browser is set up." : ""));
+  // TRANSLATORS: %1 is an address or a file, %2 the desktop's reason.
+  notices_.Show("open", Compose(web ? _("The desktop could not open %1 (%2). Check that a default "
+                                        "web browser is set up.")
+                                    : _("The desktop could not open %1 (%2)."),
+                                {what, error.message}));
 }
 
 void MainWindow::ShowPasswordWithheld(const std::string& address) {
@@ -223,41 +254,47 @@ void MainWindow::ShowPasswordWithheld(const std::string& address) {
   password_notice_shown_ = true;
   const std::string host = sites::HostOf(address);
   notices_.Show("password",
-                "The password was not filled in because " + (host.empty() ? address : host) +
-                    " is not one of the list's sites.",
-                {{"Fill Password Here",
+                // TRANSLATORS: %1 is the page's host.
+                Compose(_("The password was not filled in because %1 is not one of the list's "
+                          "sites."),
+                        {host.empty() ? address : host}),
+                {{_("Fill Password Here"),
                   [this, address] { page_filler_->FillPassword(state_.active_item, address); }}},
                 Gtk::MESSAGE_INFO);
 }
 
 void MainWindow::ShowPageNotFilled(const autofill::PageFillReport& report) {
   const std::string host = sites::HostOf(report.address);
-  const std::string page = host.empty() ? std::string("This page") : "The page of " + host;
   std::string why;
   switch (report.problem) {
     case autofill::PageProblem::kTooManyElements:
-      why = "it holds " + std::to_string(report.amount) + " elements, more than the " +
-            std::to_string(autofill::kMaxFillElements) + " that Pelterra fills";
+      why = Compose(_("it holds %1 elements, more than the %2 that Pelterra fills"),
+                    {std::to_string(report.amount), std::to_string(autofill::kMaxFillElements)});
       break;
     case autofill::PageProblem::kNameTooLong:
-      why = "one of its fields has a name of " + std::to_string(report.amount) +
-            " characters, more than the " + std::to_string(autofill::kMaxFieldNameLength) +
-            " that Pelterra reads";
+      why = Compose(
+          _("one of its fields has a name of %1 characters, more than the %2 that Pelterra reads"),
+          {std::to_string(report.amount), std::to_string(autofill::kMaxFieldNameLength)});
       break;
     case autofill::PageProblem::kScriptFailed:
-      why = "the fill failed in the page (" + report.message + ")";
+      // TRANSLATORS: %1 is the page script's error.
+      why = Compose(_("the fill failed in the page (%1)"), {report.message});
       break;
     case autofill::PageProblem::kNone:
       return;
   }
-  notices_.Show("fill", page + " was not filled: " + why + ".");
+  // TRANSLATORS: %1 is the page's host, %2 why it was not filled.
+  notices_.Show("fill", host.empty()
+                            ? Compose(_("This page was not filled: %1."), {why})
+                            : Compose(_("The page of %1 was not filled: %2."), {host, why}));
 }
 
 void MainWindow::ShowSiteRefused(std::string_view label, std::string_view address) {
-  notices_.Show("site", "\"" + std::string(label) + "\" opens nothing: its address " +
-                            std::string(address) +
-                            " is not a web address (http:// or https://) or a local file, and "
-                            "Pelterra opens no other kind.");
+  // TRANSLATORS: %1 is the entry's label in the site list, %2 its address.
+  notices_.Show("site", Compose(_("\"%1\" opens nothing: its address %2 is not a web address "
+                                  "(http:// or https://) or a local file, and Pelterra opens no "
+                                  "other kind."),
+                                {label, address}));
 }
 
 bool MainWindow::on_key_press_event(GdkEventKey* event) {

@@ -27,6 +27,7 @@
 #include "app/site_list_view.h"
 #include "app/web_browser.h"
 #include "autofill/page_fill.h"
+#include "base/translation.h"
 #include "items/items_context.h"
 #include "items/items_dialog.h"
 #include "sites/add_links_dialog.h"
@@ -66,6 +67,9 @@ class MainWindow : public Gtk::Window, private SiteList::View, private LayoutCon
  private:
   void BuildMenus();
   void BuildControls();
+  // The controls' design places, the buttons and the list widened where a caption needs more room
+  // than the design gives it (a translation longer than the English); as designed otherwise.
+  std::map<Control, TwipsRect> RectsForCaptions();
   // The browser's loads, fills and forms move the campaign on.
   void ConnectCampaign();
   void ShowNotice(const std::vector<UnreadableFile>& unreadable_files,
@@ -119,8 +123,8 @@ class MainWindow : public Gtk::Window, private SiteList::View, private LayoutCon
   CampaignControls campaign_controls_{*this, campaign_tracker_, site_list_view_.rows(), notices_,
                                       shell_};
   Gtk::ProgressBar progress_bar_;
-  Gtk::Button next_button_{"Next"};
-  Gtk::Button add_links_button_{"Add Links"};
+  Gtk::Button next_button_{_("Next")};
+  Gtk::Button add_links_button_{_("Add Links")};
 
   MainWindowHandlers handlers_;
   ProgressModel progress_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/translation.h"
 #include "ui/dialog_layout.h"
 
 namespace pelterra::app {
@@ -31,7 +32,8 @@ void NoticeBar::Show(const std::string& topic, const std::string& text, std::vec
   // GTK's own close button shows only an icon: give it a name to be found by.
   if (auto* bar_box = dynamic_cast<Gtk::Container*>(row->bar.get_action_area()->get_parent())) {
     for (Gtk::Widget* child : bar_box->get_children()) {
-      if (auto* close = dynamic_cast<Gtk::Button*>(child)) ui::SetAccessibleName(*close, "Close");
+      if (auto* close = dynamic_cast<Gtk::Button*>(child))
+        ui::SetAccessibleName(*close, _("Close"));
     }
   }
   row->label.set_text(text);

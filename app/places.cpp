@@ -1,10 +1,13 @@
 #include "app/places.h"
 
+#include <libintl.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <string>
 
+#include "base/translation.h"
 #include "items/item_folder.h"
 
 namespace pelterra::app {
@@ -29,6 +32,19 @@ bool AcceptsNewFiles(const fs::path& folder) {
 }
 
 }  // namespace
+
+fs::path LocaleFolder(const fs::path& program_folder) {
+  std::error_code ignored;
+  const fs::path own = program_folder / "locale";
+  if (fs::is_directory(own, ignored)) return own;
+  return program_folder.parent_path().parent_path() / "share" / "locale";
+}
+
+void UseUsersLanguage(const fs::path& locale_folder) {
+  std::setlocale(LC_ALL, "");
+  bindtextdomain(kTextDomain, locale_folder.c_str());
+  bind_textdomain_codeset(kTextDomain, "UTF-8");
+}
 
 Places LocatePlaces(const fs::path& program_folder, const fs::path& user_data_folder) {
   std::error_code ignored;

@@ -27,6 +27,15 @@ struct Places {
 Places LocatePlaces(const std::filesystem::path& program_folder,
                     const std::filesystem::path& user_data_folder);
 
+// Where the program's translations lie: "locale" in the program folder when it holds one (the
+// build's, a portable folder); otherwise the system's, share/locale beside the lib/pelterra
+// folder of an installed program.
+std::filesystem::path LocaleFolder(const std::filesystem::path& program_folder);
+
+// Shows the program's texts in the user's language (the environment's locale) from the
+// translations in `locale_folder`; call before any text is made.
+void UseUsersLanguage(const std::filesystem::path& locale_folder);
+
 // The data folder and its "Info" folder where they exist but no new file can be made in them
 // (a read-only folder, or a file in a folder's place), so that the user learns at start-up
 // that items and links cannot be saved. Empty when all is well or nothing exists yet.

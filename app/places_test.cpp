@@ -66,6 +66,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 Places InstalledWithDataIn(const fs::path& data_folder) { return {"/nowhere", data_folder, false}; }
 
+// Translations come from the program folder's own "locale" when it has one, else from the
+// system's folder beside an installed program's lib/pelterra.
+TEST(LocaleFolderTest, TheProgramFoldersOwnElseTheSystems) {
+  test_support::TempFolder root;
+  const fs::path installed = root.path() / "usr" / "lib" / "pelterra";
+  fs::create_directories(installed);
+  EXPECT_EQ(LocaleFolder(installed), root.path() / "usr" / "share" / "locale");
+  fs::create_directory(installed / "locale");
+  EXPECT_EQ(LocaleFolder(installed), installed / "locale");
+}
+
 TEST(UnwritableDataFoldersTest, NothingToReportForWritableOrMissingFolders) {
   test_support::TempFolder user_data;
   EXPECT_TRUE(UnwritableDataFolders(InstalledWithDataIn(user_data.path() / "pelterra")).empty());

@@ -5,6 +5,7 @@
 #include "app/main_window_handlers.h"
 #include "app/shared_state.h"
 #include "app/site_list.h"
+#include "base/translation.h"
 
 namespace pelterra::app {
 namespace {
@@ -26,8 +27,11 @@ int WriteReportCommand(const Places& places, const std::filesystem::path& file,
   MainWindowHandlers handlers(state, list, browser, places);
   for (const UnreadableFile& unreadable : handlers.StartUp()) {
     if (unreadable.path.filename() == kHelpPageFileName) continue;  // no page is shown
-    errors << "pelterra: " << unreadable.path.string() << " could not be read ("
-           << unreadable.reason << "); the report lists what could be read.\n";
+    // TRANSLATORS: %1 is a file, %2 why it could not be read.
+    errors << "pelterra: "
+           << Compose(_("%1 could not be read (%2); the report lists what could be read."),
+                      {unreadable.path.string(), unreadable.reason})
+           << "\n";
   }
   CampaignTracker tracker(list, state.site_urls, places.data_folder);
   bool record_unreadable = false;
@@ -37,8 +41,11 @@ int WriteReportCommand(const Places& places, const std::filesystem::path& file,
   });
   if (record_unreadable) return 1;
   if (const Status written = tracker.WriteReport(file); !written) {
-    errors << "pelterra: the report could not be written to " << file.string() << " ("
-           << written.error().message << ").\n";
+    // TRANSLATORS: %1 is the report's file, %2 the system's reason.
+    errors << "pelterra: "
+           << Compose(_("the report could not be written to %1 (%2)."),
+                      {file.string(), written.error().message})
+           << "\n";
     return 1;
   }
   return 0;

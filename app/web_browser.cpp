@@ -1,7 +1,7 @@
 #include "app/web_browser.h"
 
-#include <sys/stat.h>
 #include <gtk/gtkunixprint.h>
+#include <sys/stat.h>
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
@@ -19,6 +19,7 @@
 #include "app/find_bar.h"
 #include "app/page_template.h"
 #include "base/glib_ptr.h"
+#include "base/translation.h"
 #include "sites/web_address.h"
 #include "text/file_io.h"
 
@@ -43,7 +44,8 @@ constexpr guint kBackButton = 8;
 constexpr guint kForwardButton = 9;
 
 // The zoom levels that Ctrl+plus and Ctrl+minus step through, as browsers offer them.
-constexpr double kZoomLevels[] = {0.3, 0.5, 0.67, 0.8, 0.9, 1.0, 1.1, 1.2, 1.33, 1.5, 1.7, 2.0, 2.4, 3.0};
+constexpr double kZoomLevels[] = {0.3, 0.5,  0.67, 0.8, 0.9, 1.0, 1.1,
+                                  1.2, 1.33, 1.5,  1.7, 2.0, 2.4, 3.0};
 
 // Why a load failed, in the user's words; nothing when the load was given up rather than
 // failed: stopped, replaced by another load, or handed over as a download.
@@ -56,28 +58,32 @@ std::optional<std::string> PlainReason(const GError* error) {
     return std::nullopt;
   }
   if (error->domain == G_RESOLVER_ERROR) {
-    return "No site with this name could be found. Check the address, and that the computer is "
-           "connected to the Internet.";
+    return _(
+        "No site with this name could be found. Check the address, and that the computer is "
+        "connected to the Internet.");
   }
   if (error->domain == G_TLS_ERROR) {
-    return "The site's secure connection could not be set up or trusted, so the page was not "
-           "loaded.";
+    return _(
+        "The site's secure connection could not be set up or trusted, so the page was not "
+        "loaded.");
   }
   if (error->domain == G_IO_ERROR) {
     switch (error->code) {
       case G_IO_ERROR_CONNECTION_REFUSED:
-        return "The site's server refused the connection. It may be down or busy; try again "
-               "later.";
+        return _(
+            "The site's server refused the connection. It may be down or busy; try again "
+            "later.");
       case G_IO_ERROR_TIMED_OUT:
-        return "The site did not answer in time. It may be busy; try again later.";
+        return _("The site did not answer in time. It may be busy; try again later.");
       case G_IO_ERROR_NETWORK_UNREACHABLE:
       case G_IO_ERROR_HOST_UNREACHABLE:
-        return "The network cannot reach this site. Check that the computer is connected to the "
-               "Internet.";
+        return _(
+            "The network cannot reach this site. Check that the computer is connected to the "
+            "Internet.");
       case G_IO_ERROR_NOT_FOUND:
-        return "There is no such file on this computer.";
+        return _("There is no such file on this computer.");
       case G_IO_ERROR_CONNECTION_CLOSED:
-        return "The connection to the site broke off before the page arrived.";
+        return _("The connection to the site broke off before the page arrived.");
       default:
         break;
     }
@@ -85,9 +91,9 @@ std::optional<std::string> PlainReason(const GError* error) {
   if (error->domain == WEBKIT_NETWORK_ERROR) {
     switch (error->code) {
       case WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST:
-        return "There is no such file on this computer.";
+        return _("There is no such file on this computer.");
       case WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL:
-        return "The browser cannot open addresses of this kind.";
+        return _("The browser cannot open addresses of this kind.");
       default:
         break;
     }
@@ -95,17 +101,18 @@ std::optional<std::string> PlainReason(const GError* error) {
   if (error->domain == WEBKIT_POLICY_ERROR) {
     switch (error->code) {
       case WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI:
-        return "The browser cannot open addresses of this kind.";
+        return _("The browser cannot open addresses of this kind.");
       case WEBKIT_POLICY_ERROR_CANNOT_SHOW_MIME_TYPE:
-        return "The browser cannot show this kind of content.";
+        return _("The browser cannot show this kind of content.");
       case WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT:
-        return "The browser does not connect to this port of a server, which is kept for "
-               "services other than web pages.";
+        return _(
+            "The browser does not connect to this port of a server, which is kept for "
+            "services other than web pages.");
       default:
         break;
     }
   }
-  return "The page could not be loaded.";
+  return _("The page could not be loaded.");
 }
 
 // What the error page shows of a certificate that the browser did not trust, and the address
@@ -128,26 +135,27 @@ constexpr char kAcceptCertificateScheme[] = "pelterra-accept-certificate:";
 std::string CertificateProblem(GTlsCertificateFlags errors) {
   const std::pair<GTlsCertificateFlags, const char*> problems[] = {
       {G_TLS_CERTIFICATE_UNKNOWN_CA,
-       "it is not signed by an authority that this computer trusts (it may be self-signed)"},
-      {G_TLS_CERTIFICATE_BAD_IDENTITY, "it was issued for another site name"},
-      {G_TLS_CERTIFICATE_NOT_ACTIVATED, "it is not valid yet"},
-      {G_TLS_CERTIFICATE_EXPIRED, "it has expired"},
-      {G_TLS_CERTIFICATE_REVOKED, "it has been revoked"},
-      {G_TLS_CERTIFICATE_INSECURE, "it uses an algorithm that is no longer safe"},
-      {G_TLS_CERTIFICATE_GENERIC_ERROR, "it could not be checked"},
+       N_("it is not signed by an authority that this computer trusts (it may be self-signed)")},
+      {G_TLS_CERTIFICATE_BAD_IDENTITY, N_("it was issued for another site name")},
+      {G_TLS_CERTIFICATE_NOT_ACTIVATED, N_("it is not valid yet")},
+      {G_TLS_CERTIFICATE_EXPIRED, N_("it has expired")},
+      {G_TLS_CERTIFICATE_REVOKED, N_("it has been revoked")},
+      {G_TLS_CERTIFICATE_INSECURE, N_("it uses an algorithm that is no longer safe")},
+      {G_TLS_CERTIFICATE_GENERIC_ERROR, N_("it could not be checked")},
   };
   std::string text;
   for (const auto& [flag, words] : problems) {
-    if (errors & flag) text += (text.empty() ? "" : "; ") + std::string(words);
+    // TRANSLATORS: the separator between two problems of one certificate.
+    if (errors & flag) text += (text.empty() ? "" : _("; ")) + std::string(_(words));
   }
-  return text.empty() ? "it could not be checked" : text;
+  return text.empty() ? _("it could not be checked") : text;
 }
 
 std::string DateOf(GDateTime* time) {
-  if (time == nullptr) return "unknown";
+  if (time == nullptr) return _("unknown");
   const GCharPtr text(g_date_time_format(time, "%Y-%m-%d %H:%M UTC"));
   g_date_time_unref(time);
-  return text ? text.get() : "unknown";
+  return text ? text.get() : _("unknown");
 }
 
 CertificateFacts FactsOf(GTlsCertificate* certificate, GTlsCertificateFlags errors,
@@ -156,8 +164,8 @@ CertificateFacts FactsOf(GTlsCertificate* certificate, GTlsCertificateFlags erro
   const GCharPtr issuer(g_tls_certificate_get_issuer_name(certificate));
   return {CertificateProblem(errors),
           host,
-          subject ? subject.get() : "unknown",
-          issuer ? issuer.get() : "unknown",
+          subject ? subject.get() : _("unknown"),
+          issuer ? issuer.get() : _("unknown"),
           DateOf(g_tls_certificate_get_not_valid_before(certificate)),
           DateOf(g_tls_certificate_get_not_valid_after(certificate)),
           accept_address};
@@ -176,7 +184,31 @@ std::string ErrorPage(const std::string& address, const std::string& reason,
                              &error),
       &g_bytes_unref);
   std::map<std::string, std::string> values = {
-      {"address", address}, {"reason", reason}, {"engine_message", engine_message}, {"kind", ""}};
+      // TRANSLATORS: the language of this translation, as a web page names it (en, de, fr...).
+      {"language", _("en")},
+      {"title", _("Page not loaded")},
+      {"heading", _("This page could not be loaded")},
+      {"introduction", _("Pelterra asked for the page below, but it did not arrive.")},
+      {"engine_said", _("The browser engine said:")},
+      {"not_trusted", _("The site's certificate cannot be trusted:")},
+      {"issued_to", _("Issued to")},
+      {"issued_by", _("Issued by")},
+      {"valid_from_term", _("Valid from")},
+      {"valid_until_term", _("Valid until")},
+      {"try_again", _("Try again")},
+      {"accept", _("Accept the Risk and Continue")},
+      {"address", address},
+      {"reason", reason},
+      {"engine_message", engine_message},
+      {"kind", ""}};
+  // TRANSLATORS: %1 is the site's host name, shown apart in the page.
+  const std::string_view posing =
+      _("Someone may be posing as %1 to read what you send it, your "
+        "password among it. Go on only if you know why the "
+        "certificate is so, for a site of your own or a test server.");
+  const std::size_t host_at = posing.find("%1");
+  values["posing_before"] = posing.substr(0, host_at);
+  values["posing_after"] = host_at == std::string_view::npos ? "" : posing.substr(host_at + 2);
   if (certificate) {
     values.insert({{"certificate_problem", certificate->problem},
                    {"host", certificate->host},
@@ -205,7 +237,7 @@ constexpr char kNoDiskCacheFolder[] = "/dev/null/pelterra-keeps-no-disk-cache";
 void ShowPrintDialog(WebKitWebView* view) {
   GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view));
   GtkWidget* dialog = gtk_print_unix_dialog_new(
-      "Print", GTK_IS_WINDOW(toplevel) ? GTK_WINDOW(toplevel) : nullptr);
+      _("Print"), GTK_IS_WINDOW(toplevel) ? GTK_WINDOW(toplevel) : nullptr);
   gtk_print_unix_dialog_set_embed_page_setup(GTK_PRINT_UNIX_DIALOG(dialog), TRUE);
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
   // The dialog holds the page's print operation until it closes.
@@ -416,12 +448,12 @@ struct WebBrowser::Impl {
     const double current = webkit_web_view_get_zoom_level(view.get());
     double level = 1.0;
     if (step > 0) {
-      const auto next = std::upper_bound(std::begin(kZoomLevels), std::end(kZoomLevels),
-                                         current + 0.001);
+      const auto next =
+          std::upper_bound(std::begin(kZoomLevels), std::end(kZoomLevels), current + 0.001);
       level = next != std::end(kZoomLevels) ? *next : kZoomLevels[std::size(kZoomLevels) - 1];
     } else if (step < 0) {
-      const auto below = std::lower_bound(std::begin(kZoomLevels), std::end(kZoomLevels),
-                                          current - 0.001);
+      const auto below =
+          std::lower_bound(std::begin(kZoomLevels), std::end(kZoomLevels), current - 0.001);
       level = below != std::begin(kZoomLevels) ? *std::prev(below) : kZoomLevels[0];
     }
     zoom_by_site[SiteOnScreen()] = level;
@@ -501,11 +533,10 @@ struct WebBrowserSignals {
         token.get(), GObjectPtr<GTlsCertificate>(G_TLS_CERTIFICATE(g_object_ref(certificate))),
         host, failing_uri};
     const std::string reason =
-        "The site's certificate cannot be trusted, so the page was not loaded.";
-    const std::string page =
-        ErrorPage(failing_uri, reason, CertificateProblem(errors),
-                  FactsOf(certificate, errors, host,
-                          kAcceptCertificateScheme + std::string(token.get())));
+        _("The site's certificate cannot be trusted, so the page was not loaded.");
+    const std::string page = ErrorPage(
+        failing_uri, reason, CertificateProblem(errors),
+        FactsOf(certificate, errors, host, kAcceptCertificateScheme + std::string(token.get())));
     impl.error_page_loading = true;
     webkit_web_view_load_alternate_html(view, page.c_str(), failing_uri, failing_uri);
     browser->load_failed_.emit(failing_uri, reason);
@@ -557,9 +588,9 @@ struct WebBrowserSignals {
       const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
       if (uri && g_str_has_prefix(uri, kAcceptCertificateScheme)) {
         webkit_policy_decision_ignore(decision);
-        const bool offered = impl.certificate_offer &&
-                             uri + std::strlen(kAcceptCertificateScheme) ==
-                                 impl.certificate_offer->token;
+        const bool offered =
+            impl.certificate_offer &&
+            uri + std::strlen(kAcceptCertificateScheme) == impl.certificate_offer->token;
         if (offered) {
           const auto offer = std::move(*impl.certificate_offer);
           impl.certificate_offer.reset();
@@ -625,9 +656,9 @@ struct WebBrowserSignals {
     }
     webkit_context_menu_append(
         menu, webkit_context_menu_item_new_from_gaction(G_ACTION(impl.fill_page.get()),
-                                                        "Fill This Page", nullptr));
+                                                        _("Fill This Page"), nullptr));
     webkit_context_menu_append(menu, webkit_context_menu_item_new_from_gaction(
-                                         G_ACTION(impl.undo_fill.get()), "Undo Fill", nullptr));
+                                         G_ACTION(impl.undo_fill.get()), _("Undo Fill"), nullptr));
     return FALSE;
   }
 
@@ -702,8 +733,10 @@ struct WebBrowserSignals {
 void WebBrowser::LoadWebExtensionFrom(const std::filesystem::path& folder) {
   WebKitWebContext* context = SharedContext();
   webkit_web_context_set_web_extensions_directory(context, folder.c_str());
+  // The extension's messages come from the program's catalogue, wherever it was bound.
+  const char* locale_folder = bindtextdomain(kTextDomain, nullptr);
   webkit_web_context_set_web_extensions_initialization_user_data(
-      context, g_variant_new_string(kScriptWorldName));
+      context, g_variant_new("(ss)", kScriptWorldName, locale_folder ? locale_folder : ""));
 }
 
 WebBrowser::WebBrowser(Shell& shell) : impl_(std::make_unique<Impl>()), shell_(shell) {

@@ -6,6 +6,7 @@
 
 #include "app/download_files.h"
 #include "base/glib_ptr.h"
+#include "base/translation.h"
 #include "text/file_io.h"
 
 namespace pelterra::app {
@@ -23,12 +24,14 @@ constexpr gint64 kProgressInterval = 200 * G_TIME_SPAN_MILLISECOND;
 
 std::string PlainReason(const GError* error) {
   if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) {
-    return "it was cancelled";
+    return _("it was cancelled");
   }
   if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_DESTINATION)) {
-    return std::string("the file could not be written (") + error->message + ")";
+    // TRANSLATORS: %1 is the system's reason.
+    return Compose(_("the file could not be written (%1)"), {error->message});
   }
-  return std::string("the connection to the site broke off (") + error->message + ")";
+  // TRANSLATORS: %1 is the system's reason.
+  return Compose(_("the connection to the site broke off (%1)"), {error->message});
 }
 
 }  // namespace
@@ -79,7 +82,8 @@ struct WebDownloadSignals {
     if (!path) {
       entry->status.state = DownloadStatus::State::kFailed;
       entry->status.reason =
-          "it cannot be saved in " + folder.string() + " (" + path.error().message + ")";
+          // TRANSLATORS: %1 is a folder, %2 the system's reason.
+          Compose(_("it cannot be saved in %1 (%2)"), {folder.string(), path.error().message});
       self->changed_.emit(entry->status);
       webkit_download_cancel(download);
       return TRUE;
@@ -127,9 +131,9 @@ struct WebDownloadSignals {
     if (status.state == DownloadStatus::State::kRunning && status.total > 0 &&
         status.received < status.total) {
       status.state = DownloadStatus::State::kFailed;
-      status.reason = "the connection to the site broke off after " +
-                      std::to_string(status.received) + " of " + std::to_string(status.total) +
-                      " bytes";
+      // TRANSLATORS: %1 bytes of %2 had arrived.
+      status.reason = Compose(_("the connection to the site broke off after %1 of %2 bytes"),
+                              {std::to_string(status.received), std::to_string(status.total)});
     }
     if (status.state == DownloadStatus::State::kRunning) {
       status.state = DownloadStatus::State::kFinished;

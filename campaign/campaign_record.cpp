@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "base/translation.h"
 #include "text/file_io.h"
 
 namespace pelterra::campaign {
@@ -90,8 +91,20 @@ class Statement {
   bool owned_ = true;
 };
 
-Error DatabaseError(sqlite3* db, const std::string& doing) {
-  return {ErrorKind::kIo, doing + ": " + (db ? sqlite3_errmsg(db) : "no database")};
+// What the record could not do, each with the reason that the database gives.
+// TRANSLATORS: %1 is the database's reason (SQLite's words, in English).
+constexpr char kCannotOpen[] = N_("the record cannot be opened: %1");
+// TRANSLATORS: %1 is the database's reason (SQLite's words, in English).
+constexpr char kNoDatabase[] = N_("the file is no database: %1");
+// TRANSLATORS: %1 is the database's reason (SQLite's words, in English).
+constexpr char kCannotRead[] = N_("the record cannot be read: %1");
+// TRANSLATORS: %1 is the database's reason (SQLite's words, in English).
+constexpr char kCannotWrite[] = N_("the record cannot be written: %1");
+
+// `pattern`, one of the above, in the user's language with the reason that `db` gives.
+Error DatabaseError(sqlite3* db, const char* pattern) {
+  return {ErrorKind::kIo,
+          Compose(Translate(pattern), {db ? sqlite3_errmsg(db) : _("no database")})};
 }
 
 // The one number `sql` answers, with its statement done before the next one runs.
@@ -125,8 +138,9 @@ SiteRecord RecordOf(sqlite3_stmt* row) {
 }
 
 SiteBrief BriefOfRecord(const SiteRecord& record) {
-  return {record.state, record.check, static_cast<std::uint32_t>(std::max<std::int64_t>(
-                                          0, std::min<std::int64_t>(record.changed, UINT32_MAX)))};
+  return {record.state, record.check,
+          static_cast<std::uint32_t>(
+              std::max<std::int64_t>(0, std::min<std::int64_t>(record.changed, UINT32_MAX)))};
 }
 
 }  // namespace
@@ -153,7 +167,7 @@ Status CampaignRecord::OpenDatabase(bool create) {
   const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) |
                     SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
   if (sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
-    const Error error = DatabaseError(db_, "the record cannot be opened");
+    const Error error = DatabaseError(db_, kCannotOpen);
     CloseDatabase();
     return error;
   }
@@ -165,10 +179,10 @@ Status CampaignRecord::OpenDatabase(bool create) {
   };
   const std::optional<std::int64_t> application_id = QueryNumber(db_, "PRAGMA application_id");
   const std::optional<std::int64_t> tables = QueryNumber(db_, "SELECT count(*) FROM sqlite_master");
-  if (!application_id || !tables) return fail(DatabaseError(db_, "the file is no database"));
+  if (!application_id || !tables) return fail(DatabaseError(db_, kNoDatabase));
   const bool empty = *tables == 0;
   if (*application_id != kApplicationId && !(empty && *application_id == 0)) {
-    return fail({ErrorKind::kInvalidData, "the file is a database of another program"});
+    return fail({ErrorKind::kInvalidData, _("the file is a database of another program")});
   }
   // A kill at any moment loses at most the change under way: the journal keeps every committed
   // change, and a commit need not wait for the disk.
@@ -178,7 +192,8 @@ Status CampaignRecord::OpenDatabase(bool create) {
   if (empty) {
     const std::string setup = "BEGIN;" + std::string(kSchema) +
                               "PRAGMA application_id=" + std::to_string(kApplicationId) +
-                              "; PRAGMA user_version=" + std::to_string(kSchemaVersion) + "; COMMIT;";
+                              "; PRAGMA user_version=" + std::to_string(kSchemaVersion) +
+                              "; COMMIT;";
     if (Status made = Execute(db_, setup.c_str()); !made) return fail(made.error());
   }
   return {};
@@ -190,7 +205,7 @@ Status CampaignRecord::LoadBriefs() {
     briefs_.Reserve(static_cast<std::size_t>(*count));
   }
   Statement rows(db_, "SELECT address, state, changed, check_outcome FROM sites");
-  if (!rows.ok()) return DatabaseError(db_, "the record cannot be read");
+  if (!rows.ok()) return DatabaseError(db_, kCannotRead);
   int step = SQLITE_ROW;
   while ((step = sqlite3_step(rows.get())) == SQLITE_ROW) {
     SiteRecord record;
@@ -203,7 +218,7 @@ Status CampaignRecord::LoadBriefs() {
     const auto size = static_cast<std::size_t>(sqlite3_column_bytes(rows.get(), 0));
     briefs_.Set(HashOf(std::string_view(address ? address : "", size)), BriefOfRecord(record));
   }
-  if (step != SQLITE_DONE) return DatabaseError(db_, "the record cannot be read");
+  if (step != SQLITE_DONE) return DatabaseError(db_, kCannotRead);
   return {};
 }
 
@@ -220,23 +235,28 @@ void CampaignRecord::MoveAside(std::string* told, const std::string& why) {
     std::error_code ignored;
     std::filesystem::rename(path_.string() + journal, aside + journal, ignored);
   }
-  if (told) {
-    *told = error ? "The campaign record " + path_.string() + " cannot be read (" + why +
-                        ") nor moved aside (" + error.message() + "). States are not kept."
-                  : "The campaign record " + path_.string() + " could not be read (" + why +
-                        "): it was moved aside as " + aside + ", and a new record begun.";
+  if (told && error) {
+    // TRANSLATORS: %1 is the record's file, %2 why it cannot be read, %3 why it cannot be renamed.
+    *told = Compose(_("The campaign record %1 cannot be read (%2) nor moved aside (%3). States are "
+                      "not kept."),
+                    {path_.string(), why, error.message()});
+  } else if (told) {
+    // TRANSLATORS: %1 is the record's file, %2 why it could not be read, %3 the file's new name.
+    *told = Compose(_("The campaign record %1 could not be read (%2): it was moved aside as %3, "
+                      "and a new record begun."),
+                    {path_.string(), why, aside});
   }
   if (error) path_.clear();  // the file in the way stays, untouched
 }
 
 Status CampaignRecord::Write(const std::function<Status()>& change) {
-  if (path_.empty()) return Error{ErrorKind::kIo, "the record's file is in the way"};
+  if (path_.empty()) return Error{ErrorKind::kIo, _("the record's file is in the way")};
   if (db_ == nullptr) {
     if (Status made = text::CreateFolders(folder_); !made) return made;
     if (Status opened = OpenDatabase(/*create=*/true); !opened) return opened;
   }
   if (Status began = Execute(db_, "BEGIN IMMEDIATE"); !began) {
-    return Error{ErrorKind::kIo, "the record cannot be written: " + began.error().message};
+    return Error{ErrorKind::kIo, Compose(Translate(kCannotWrite), {began.error().message})};
   }
   if (Status changed = change(); !changed) {
     Execute(db_, "ROLLBACK").IgnoreError();
@@ -244,7 +264,7 @@ Status CampaignRecord::Write(const std::function<Status()>& change) {
   }
   if (Status committed = Execute(db_, "COMMIT"); !committed) {
     Execute(db_, "ROLLBACK").IgnoreError();
-    return Error{ErrorKind::kIo, "the record cannot be written: " + committed.error().message};
+    return Error{ErrorKind::kIo, Compose(Translate(kCannotWrite), {committed.error().message})};
   }
   return {};
 }
@@ -258,7 +278,7 @@ Status CampaignRecord::Upsert(const SiteRecord& record) {
       "check_outcome = excluded.check_outcome, check_detail = excluded.check_detail, "
       "checked = excluded.checked";
   Statement upsert(Prepared(sql));
-  if (!upsert.ok()) return DatabaseError(db_, "the record cannot be written");
+  if (!upsert.ok()) return DatabaseError(db_, kCannotWrite);
   upsert.Bind(1, record.address)
       .Bind(2, static_cast<std::int64_t>(record.state))
       .Bind(3, record.changed)
@@ -269,17 +289,17 @@ Status CampaignRecord::Upsert(const SiteRecord& record) {
       .Bind(8, record.check_detail)
       .Bind(9, record.checked);
   if (sqlite3_step(upsert.get()) != SQLITE_DONE) {
-    return DatabaseError(db_, "the record cannot be written");
+    return DatabaseError(db_, kCannotWrite);
   }
   Statement history(
       Prepared("INSERT INTO history (address, state, time, detail) VALUES (?, ?, ?, ?)"));
-  if (!history.ok()) return DatabaseError(db_, "the record cannot be written");
+  if (!history.ok()) return DatabaseError(db_, kCannotWrite);
   history.Bind(1, record.address)
       .Bind(2, static_cast<std::int64_t>(record.state))
       .Bind(3, std::max(record.changed, record.checked))
       .Bind(4, record.state == SiteState::kFailed ? record.failure : record.submitted_to);
   if (sqlite3_step(history.get()) != SQLITE_DONE) {
-    return DatabaseError(db_, "the record cannot be written");
+    return DatabaseError(db_, kCannotWrite);
   }
   return {};
 }
@@ -377,10 +397,10 @@ Result<std::vector<SiteRecord>> CampaignRecord::All() const {
   if (db_ == nullptr) return records;
   const std::string sql = std::string("SELECT ") + kColumns + " FROM sites ORDER BY address";
   Statement rows(db_, sql.c_str());
-  if (!rows.ok()) return DatabaseError(db_, "the record cannot be read");
+  if (!rows.ok()) return DatabaseError(db_, kCannotRead);
   int step = SQLITE_ROW;
   while ((step = sqlite3_step(rows.get())) == SQLITE_ROW) records.push_back(RecordOf(rows.get()));
-  if (step != SQLITE_DONE) return DatabaseError(db_, "the record cannot be read");
+  if (step != SQLITE_DONE) return DatabaseError(db_, kCannotRead);
   return records;
 }
 

@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "base/glib_ptr.h"
+#include "base/translation.h"
 #include "sites/web_address.h"
 
 namespace pelterra::campaign {
@@ -12,17 +13,18 @@ namespace {
 
 constexpr char kUserAgent[] = "Pelterra (checking that a directory site is there)";
 
-// Why a request got no answer, in the user's words.
+// Why a request got no answer, in the user's words: in English as the record keeps them
+// (site_state.h), or the system's own message.
 std::string Unreachable(const GError* error) {
   if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) ||
       g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT)) {
-    return "no answer in time";
+    return kNoAnswerInTime;
   }
-  if (error->domain == G_RESOLVER_ERROR) return "no site of this name";
+  if (error->domain == G_RESOLVER_ERROR) return kNoSiteOfThisName;
   if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CONNECTION_REFUSED)) {
-    return "connection refused";
+    return kConnectionRefused;
   }
-  if (error->domain == G_TLS_ERROR) return std::string("secure connection failed: ") + error->message;
+  if (error->domain == G_TLS_ERROR) return Compose(kSecureConnectionFailed, {error->message});
   return error->message;
 }
 
@@ -75,7 +77,7 @@ struct SiteChecker::Impl {
     SoupMessage* message =
         sites::IsNavigableAddress(address) ? soup_message_new("GET", address.c_str()) : nullptr;
     if (message == nullptr) {
-      Report({address, CheckOutcome::kUnreachable, "not a web address"});
+      Report({address, CheckOutcome::kUnreachable, kNotAWebAddress});
       return;
     }
     auto request = std::make_unique<Request>();
@@ -118,8 +120,7 @@ struct SiteChecker::Impl {
       outcome = {request->address, CheckOutcome::kUnreachable, Unreachable(error)};
       g_error_free(error);
     } else {
-      const GCharPtr final_address(
-          g_uri_to_string(soup_message_get_uri(request->message.get())));
+      const GCharPtr final_address(g_uri_to_string(soup_message_get_uri(request->message.get())));
       outcome = OutcomeOf(request->address, soup_message_get_status(request->message.get()),
                           final_address.get());
     }

@@ -1,8 +1,18 @@
 #include "campaign/site_state.h"
 
+#include "base/translation.h"
 #include "sites/web_address.h"
 
 namespace pelterra::campaign {
+
+const char kNoAnswerInTime[] = N_("no answer in time");
+const char kNoSiteOfThisName[] = N_("no site of this name");
+const char kConnectionRefused[] = N_("connection refused");
+const char kNotAWebAddress[] = N_("not a web address");
+// TRANSLATORS: why Check Sites could not reach a site; %1 is the system's description of the
+// failure.
+const char kSecureConnectionFailed[] = N_("secure connection failed: %1");
+
 namespace {
 
 // How far along a site is, for the events that come as the user works.
@@ -24,24 +34,81 @@ int Rank(SiteState state) {
   return 0;
 }
 
-}  // namespace
-
-std::string_view StateName(SiteState state) {
+// The state's name in English; empty for no state.
+const char* EnglishStateName(SiteState state) {
   switch (state) {
     case SiteState::kNotVisited:
-      return "Not visited";
+      return N_("Not visited");
     case SiteState::kOpened:
-      return "Opened";
+      return N_("Opened");
     case SiteState::kFilled:
-      return "Filled";
+      return N_("Filled");
     case SiteState::kSubmitted:
-      return "Submitted";
+      return N_("Submitted");
     case SiteState::kSkipped:
-      return "Skipped";
+      return N_("Skipped");
     case SiteState::kFailed:
-      return "Failed to load";
+      return N_("Failed to load");
   }
   return "";
+}
+
+// A reason why a site was unreachable, as the record keeps it, in the user's language.
+std::string DisplayReason(std::string_view reason) {
+  for (const char* english :
+       {kNoAnswerInTime, kNoSiteOfThisName, kConnectionRefused, kNotAWebAddress}) {
+    if (reason == english) return Translate(english);
+  }
+  const std::string_view pattern = kSecureConnectionFailed;
+  const std::string_view before = pattern.substr(0, pattern.find("%1"));
+  if (reason.starts_with(before)) {
+    return Compose(Translate(kSecureConnectionFailed), {reason.substr(before.size())});
+  }
+  return std::string(reason);
+}
+
+// The outcome with its detail, in English when not `translated`, in the user's language when it
+// is: the same words either way.
+std::string DescribeOutcome(CheckOutcome outcome, std::string_view detail, bool translated) {
+  const auto words = [translated](const char* english) {
+    return translated ? Translate(english) : english;
+  };
+  switch (outcome) {
+    case CheckOutcome::kNotChecked:
+      return words(N_("Not checked"));
+    case CheckOutcome::kReachable:
+      return words(N_("Reachable"));
+    case CheckOutcome::kMoved: {
+      const std::string host = sites::HostOf(detail);
+      // TRANSLATORS: %1 is the name of the site that the address now leads to, as
+      // "other.example", or that address itself.
+      return Compose(words(N_("Moved to %1")), {host.empty() ? detail : std::string_view(host)});
+    }
+    case CheckOutcome::kGone:
+      if (detail.empty()) return words(N_("Gone"));
+      // TRANSLATORS: the site's page is no longer there; %1 is the HTTP status, 404 or 410.
+      return Compose(words(N_("Gone (%1)")), {detail});
+    case CheckOutcome::kServerError:
+      if (detail.empty()) return words(N_("Server error"));
+      // TRANSLATORS: %1 is the HTTP status that the site's server answered, as 503.
+      return Compose(words(N_("Server error (%1)")), {detail});
+    case CheckOutcome::kUnreachable: {
+      if (detail.empty()) return words(N_("Unreachable"));
+      const std::string reason = translated ? DisplayReason(detail) : std::string(detail);
+      // TRANSLATORS: %1 is why the site could not be reached, as "connection refused".
+      return Compose(words(N_("Unreachable (%1)")), {reason});
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string_view StateName(SiteState state) { return EnglishStateName(state); }
+
+std::string DisplayStateName(SiteState state) {
+  const char* english = EnglishStateName(state);
+  return *english == '\0' ? std::string() : std::string(Translate(english));
 }
 
 std::optional<SiteState> StateFromNumber(int number) {
@@ -59,24 +126,11 @@ std::optional<CheckOutcome> OutcomeFromNumber(int number) {
 }
 
 std::string OutcomeText(CheckOutcome outcome, std::string_view detail) {
-  const std::string in_brackets = detail.empty() ? "" : " (" + std::string(detail) + ")";
-  switch (outcome) {
-    case CheckOutcome::kNotChecked:
-      return "Not checked";
-    case CheckOutcome::kReachable:
-      return "Reachable";
-    case CheckOutcome::kMoved: {
-      const std::string host = sites::HostOf(detail);
-      return "Moved to " + (host.empty() ? std::string(detail) : host);
-    }
-    case CheckOutcome::kGone:
-      return "Gone" + in_brackets;
-    case CheckOutcome::kServerError:
-      return "Server error" + in_brackets;
-    case CheckOutcome::kUnreachable:
-      return "Unreachable" + in_brackets;
-  }
-  return {};
+  return DescribeOutcome(outcome, detail, /*translated=*/false);
+}
+
+std::string DisplayOutcomeText(CheckOutcome outcome, std::string_view detail) {
+  return DescribeOutcome(outcome, detail, /*translated=*/true);
 }
 
 }  // namespace pelterra::campaign

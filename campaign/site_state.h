@@ -19,8 +19,12 @@ enum class SiteState : std::uint8_t {
   kFailed = 5,     // its page could not be loaded
 };
 
-// The state's name as the user reads it: "Not visited", "Opened"... "Failed to load".
+// The state's name in English, as the report writes it: "Not visited", "Opened"... "Failed to
+// load".
 std::string_view StateName(SiteState state);
+// The state's name as the user reads it: StateName in the user's language, for the list and what
+// it tells assistive technologies.
+std::string DisplayStateName(SiteState state);
 // The state stored under `number`, or nothing.
 std::optional<SiteState> StateFromNumber(int number);
 
@@ -51,8 +55,21 @@ std::optional<CheckOutcome> OutcomeFromNumber(int number);
 inline bool IsDead(CheckOutcome outcome) {
   return outcome == CheckOutcome::kGone || outcome == CheckOutcome::kUnreachable;
 }
-// The outcome as the user reads it, with its detail: "Reachable", "Gone (404)", "Unreachable
-// (connection refused)", "Moved to other.example".
+// The outcome with its detail, in English, as the report writes it: "Reachable", "Gone (404)",
+// "Unreachable (connection refused)", "Moved to other.example".
 std::string OutcomeText(CheckOutcome outcome, std::string_view detail);
+// The outcome as the user reads it: OutcomeText in the user's language, the reasons below
+// included, for the list and what it tells assistive technologies.
+std::string DisplayOutcomeText(CheckOutcome outcome, std::string_view detail);
+
+// Why Check Sites found a site unreachable, in the words that the record keeps and the report
+// writes (English); DisplayOutcomeText shows them in the user's language. Any other reason is the
+// system's own message, kept as it came.
+extern const char kNoAnswerInTime[];     // "no answer in time"
+extern const char kNoSiteOfThisName[];   // "no site of this name"
+extern const char kConnectionRefused[];  // "connection refused"
+extern const char kNotAWebAddress[];     // "not a web address"
+// "secure connection failed: %1", %1 the system's message (Compose).
+extern const char kSecureConnectionFailed[];
 
 }  // namespace pelterra::campaign

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/translation.h"
+
 namespace pelterra::items {
 
 // The fields in their fixed order, which also numbers the item file's records (from 1), the
@@ -40,29 +42,33 @@ inline constexpr std::array<Field, kFieldCount> kFields = [] {
   return fields;
 }();
 
-// The field's name as the user sees it ("Title", "Details Of Program"...).
+// The field's name as the user sees it ("Title", "Details Of Program"...), in English; each
+// view ends in its NUL. The window shows it in the user's language (FieldCaptionShown).
 constexpr std::string_view FieldCaption(Field field) {
-  constexpr std::array<std::string_view, kFieldCount> kCaptions = {"Title",
-                                                                   "URL",
-                                                                   "Description",
-                                                                   "Contact Name",
-                                                                   "Contact E-mail",
-                                                                   "Company Name",
-                                                                   "Company URL",
-                                                                   "Phone",
-                                                                   "Fax",
-                                                                   "Address Line 1",
-                                                                   "Address Line 2",
-                                                                   "City",
-                                                                   "State",
-                                                                   "Province",
-                                                                   "Country",
-                                                                   "Zip Code",
-                                                                   "Details Of Program",
-                                                                   "Password",
-                                                                   "Keywords"};
+  constexpr std::array<std::string_view, kFieldCount> kCaptions = {N_("Title"),
+                                                                   N_("URL"),
+                                                                   N_("Description"),
+                                                                   N_("Contact Name"),
+                                                                   N_("Contact E-mail"),
+                                                                   N_("Company Name"),
+                                                                   N_("Company URL"),
+                                                                   N_("Phone"),
+                                                                   N_("Fax"),
+                                                                   N_("Address Line 1"),
+                                                                   N_("Address Line 2"),
+                                                                   N_("City"),
+                                                                   N_("State"),
+                                                                   N_("Province"),
+                                                                   N_("Country"),
+                                                                   N_("Zip Code"),
+                                                                   N_("Details Of Program"),
+                                                                   N_("Password"),
+                                                                   N_("Keywords")};
   return kCaptions[static_cast<int>(field)];
 }
+
+// The field's name in the user's language.
+inline const char* FieldCaptionShown(Field field) { return Translate(FieldCaption(field).data()); }
 
 // One T for each field, indexed by the field.
 template <typename T>

@@ -1,5 +1,6 @@
 #include "items/information_editor.h"
 
+#include "base/translation.h"
 #include "text/lines.h"
 #include "ui/dialog_layout.h"
 
@@ -44,7 +45,7 @@ constexpr char kNulMark[] = "\u2400";  // SYMBOL FOR NULL
 ItemEditor::ItemEditor(Gtk::Window& items_dialog, ItemsContext& context,
                        std::optional<std::string> rewritten_title)
     : editing_(*this, context, std::move(rewritten_title)) {
-  set_title("Information");
+  set_title(_("Information"));
   set_resizable(false);
   set_modal(true);
   set_transient_for(items_dialog);
@@ -57,7 +58,7 @@ ItemEditor::ItemEditor(Gtk::Window& items_dialog, ItemsContext& context,
   for (Field field : kFields) {
     const BoxLayout& place = kLayout[static_cast<int>(field)];
     Gtk::Label& label = labels_[field];
-    label.set_text(std::string(FieldCaption(field)));
+    label.set_text(FieldCaptionShown(field));
     label.set_xalign(0);
     label.set_yalign(0);
     label.set_line_wrap(field == Field::ProgramDetails);
@@ -95,7 +96,7 @@ ItemEditor::ItemEditor(Gtk::Window& items_dialog, ItemsContext& context,
   Place(fixed_, waiting_spinner_, 1200, 7305, 240, 240);
   Place(fixed_, waiting_label_, 1500, 7290, 4695, 285);
   waiting_label_.set_xalign(0);
-  SetAccessibleName(waiting_spinner_, "Waiting for the keyring");
+  SetAccessibleName(waiting_spinner_, _("Waiting for the keyring"));
   waiting_spinner_.set_no_show_all(true);
   waiting_label_.set_no_show_all(true);
   fixed_.set_focus_chain(focus_chain);
@@ -114,6 +115,8 @@ ItemEditor::ItemEditor(Gtk::Window& items_dialog, ItemsContext& context,
   });
 
   show_all_children();
+  // A translation longer than the English widens the dialog rather than cut its texts.
+  WidenForTexts(fixed_);
   ok_button_.grab_focus();
 }
 
@@ -170,8 +173,8 @@ void ItemEditor::SetBoxText(Field field, const std::string& text) {
   editing_.Loaded(field, text, BoxText(field));
   boxes_[field]->set_tooltip_text(
       editing_.NotShownWhole(field)
-          ? "This value cannot be shown whole here. Saving keeps it as it is stored unless you "
-            "change this box."
+          ? _("This value cannot be shown whole here. Saving keeps it as it is stored unless you "
+              "change this box.")
           : "");
 }
 
@@ -204,18 +207,18 @@ void ItemEditor::Tell(const std::string& text, bool is_error) {
 
 void ItemEditor::AskReplace(const std::string& title, std::function<void(bool replace)> answer) {
   messages_.Ask(
-      "An item named \"" + title + "\" already exists.", "Do you want to replace it with this one?",
-      Gtk::MESSAGE_QUESTION,
-      {{"Keep Editing", Gtk::RESPONSE_CANCEL}, {"Replace", Gtk::RESPONSE_YES}},
+      Compose(_("An item named \"%1\" already exists."), {title}),
+      _("Do you want to replace it with this one?"), Gtk::MESSAGE_QUESTION,
+      {{_("Keep Editing"), Gtk::RESPONSE_CANCEL}, {_("Replace"), Gtk::RESPONSE_YES}},
       [answer = std::move(answer)](int response) { answer(response == Gtk::RESPONSE_YES); });
 }
 
 void ItemEditor::AskWithoutStore(const StoreQuestion& question,
                                  std::function<void(StoreAnswer)> answer) {
   messages_.Ask(question.text, question.explanation, Gtk::MESSAGE_WARNING,
-                {{"Keep Editing", Gtk::RESPONSE_CANCEL},
-                 {"Retry", Gtk::RESPONSE_APPLY},
-                 {"Save Without Password", Gtk::RESPONSE_ACCEPT}},
+                {{_("Keep Editing"), Gtk::RESPONSE_CANCEL},
+                 {_("Retry"), Gtk::RESPONSE_APPLY},
+                 {_("Save Without Password"), Gtk::RESPONSE_ACCEPT}},
                 [answer = std::move(answer)](int response) {
                   answer(response == Gtk::RESPONSE_APPLY    ? StoreAnswer::kRetry
                          : response == Gtk::RESPONSE_ACCEPT ? StoreAnswer::kSaveWithoutPassword

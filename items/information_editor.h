@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/translation.h"
 #include "items/info_item.h"
 #include "items/item_editing.h"
 #include "items/items_context.h"
@@ -78,8 +79,8 @@ class ItemEditor : public Gtk::Dialog, private ItemEditorView {
   void Close(bool saved) override;
 
   Gtk::Fixed fixed_;
-  Gtk::Button ok_button_{"OK"};
-  Gtk::Button cancel_button_{"Cancel"};
+  Gtk::Button ok_button_{_("OK")};
+  Gtk::Button cancel_button_{_("Cancel")};
   Gtk::Spinner waiting_spinner_;
   Gtk::Label waiting_label_;
   ByField<Gtk::Label> labels_;

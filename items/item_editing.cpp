@@ -1,5 +1,6 @@
 #include "items/item_editing.h"
 
+#include "base/translation.h"
 #include "items/edit_mode.h"
 #include "items/item_file.h"
 #include "items/item_folder.h"
@@ -42,7 +43,7 @@ void ItemEditing::OpenStoredPassword(std::string stored, std::string name) {
   }
   view_.EnablePassword(false);
   // "OK" stays open to the user: a save keeps the stored password meanwhile.
-  view_.ShowWaiting("Waiting for the keyring to open the password...", /*blocks_ok=*/false);
+  view_.ShowWaiting(_("Waiting for the keyring to open the password..."), /*blocks_ok=*/false);
   UnprotectPassword(std::move(stored), context_.secret_store, opening_,
                     [this, name = std::move(name)](Result<std::string> plain) {
                       view_.HideWaiting();
@@ -78,9 +79,10 @@ void ItemEditing::Save(bool without_password) {
   const std::string title = view_.BoxText(Field::Title);
   if (CheckItemName(title) != NameProblem::kNone) {
     EndSave();
-    view_.Tell("The title \"" + title +
-                   "\" cannot be used as the name of an item file.\n\nA title must not contain "
-                   "\"/\" and must not be \".\" or \"..\". Please change the title.",
+    view_.Tell(Compose(_("The title \"%1\" cannot be used as the name of an item file.\n\nA "
+                         "title must not contain \"/\" and must not be \".\" or \"..\". Please "
+                         "change the title."),
+                       {title}),
                /*is_error=*/true);
     return;
   }
@@ -108,7 +110,7 @@ void ItemEditing::Save(bool without_password) {
   protecting_title_ = title;
   protecting_password_ = password;
   protecting_ = Cancellation();
-  view_.ShowWaiting("Waiting for the keyring to protect the password...", /*blocks_ok=*/true);
+  view_.ShowWaiting(_("Waiting for the keyring to protect the password..."), /*blocks_ok=*/true);
   ProtectPassword(password, context_.secret_store, protecting_,
                   [this](Result<std::string> protected_password) {
                     OnPasswordProtected(std::move(protected_password));
@@ -150,8 +152,10 @@ void ItemEditing::WriteAndClose(const std::string& title, const std::string& sto
   for (Field field : kFields) item[field] = ValueToSave(field);
   if (const Status written = WriteStoredItemFile(folder, title, item, stored_password); !written) {
     EndSave();
-    view_.Tell("The item could not be saved in the folder \"" + folder.string() +
-                   "\": " + written.error().message + ".\n\nEverything you typed is still here.",
+    // TRANSLATORS: %1 is the item folder, %2 why the item could not be saved there.
+    view_.Tell(Compose(_("The item could not be saved in the folder \"%1\": %2.\n\nEverything "
+                         "you typed is still here."),
+                       {folder.string(), written.error().message}),
                /*is_error=*/true);
     return;
   }

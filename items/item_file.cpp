@@ -1,5 +1,6 @@
 #include "items/item_file.h"
 
+#include "base/translation.h"
 #include "items/atomic_file.h"
 #include "items/item_folder.h"
 #include "items/password_vault.h"
@@ -74,7 +75,7 @@ Result<ByField<std::optional<std::string>>> ReadItemValues(const std::filesystem
                                                            std::string_view name) {
   const auto path = ItemFilePath(item_folder, name);
   if (!path)
-    return Error{ErrorKind::kInvalidName, "the name does not name a file in the item folder"};
+    return Error{ErrorKind::kInvalidName, _("the name does not name a file in the item folder")};
   const auto bytes = text::ReadWholeFile(*path);
   if (!bytes) return bytes.error();
   const StoredFields stored = ParseItemText(*bytes);
@@ -118,11 +119,11 @@ namespace {
 // The checks that come before any password is protected.
 Status CheckItemToWrite(std::string_view name, const InfoItem& item) {
   if (CheckItemName(name) != NameProblem::kNone) {
-    return Error{ErrorKind::kInvalidName, "the title cannot name a file in the item folder"};
+    return Error{ErrorKind::kInvalidName, _("the title cannot name a file in the item folder")};
   }
   for (const std::string& value : item.fields.values) {
     if (!text::IsValidUtf8(value)) {
-      return Error{ErrorKind::kInvalidData, "a field holds text that is not valid UTF-8"};
+      return Error{ErrorKind::kInvalidData, _("a field holds text that is not valid UTF-8")};
     }
   }
   return {};
@@ -134,7 +135,7 @@ Status WriteStoredItemFile(const std::filesystem::path& item_folder, std::string
                            const InfoItem& item, std::string_view stored_password) {
   if (Status checked = CheckItemToWrite(name, item); !checked) return checked;
   if (!IsStorablePassword(stored_password)) {
-    return Error{ErrorKind::kInvalidData, "the password is not in its protected form"};
+    return Error{ErrorKind::kInvalidData, _("the password is not in its protected form")};
   }
   ByField<std::string> stored;
   stored[Field::Password] = std::string(stored_password);

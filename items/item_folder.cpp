@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "base/translation.h"
 #include "text/ascii.h"
 #include "text/encoding.h"
 #include "text/file_io.h"
@@ -97,7 +98,7 @@ std::vector<std::string> ListItemNames(const fs::path& item_folder) {
 Status RemoveItemFile(const fs::path& item_folder, std::string_view name) {
   const auto path = ItemFilePath(item_folder, name);
   if (!path)
-    return Error{ErrorKind::kInvalidName, "the name does not name a file in the item folder"};
+    return Error{ErrorKind::kInvalidName, _("the name does not name a file in the item folder")};
   if (unlink(path->c_str()) != 0 && errno != ENOENT) return text::IoError();
   return {};
 }

@@ -1,5 +1,6 @@
 #include "items/items_dialog.h"
 
+#include "base/translation.h"
 #include "items/item_activation.h"
 #include "items/item_folder.h"
 #include "items/store_messages.h"
@@ -14,23 +15,25 @@ namespace {
 std::string ActivationGapsText(const Activation& activation, const std::string& name) {
   if (activation.absent_fields.empty()) return {};
   if (activation.absent_fields.size() == kFieldCount) {
-    return "The item \"" + name +
-           "\" holds none of its fields: the file is empty or damaged. Every detail in use "
-           "stays that of the item chosen before.";
+    return Compose(_("The item \"%1\" holds none of its fields: the file is empty or damaged. "
+                     "Every detail in use stays that of the item chosen before."),
+                   {name});
   }
   std::string fields;
   for (Field field : activation.absent_fields) {
-    fields += (fields.empty() ? "" : ", ") + std::string(FieldCaption(field));
+    fields += (fields.empty() ? "" : ", ") + std::string(FieldCaptionShown(field));
   }
-  return "The item \"" + name + "\" lacks these fields: " + fields +
-         ".\n\nThey keep the values of the item chosen before.";
+  // TRANSLATORS: %1 is the item's name, %2 the names of the missing fields, separated by ", ".
+  return Compose(_("The item \"%1\" lacks these fields: %2.\n\nThey keep the values of the item "
+                   "chosen before."),
+                 {name, fields});
 }
 
 }  // namespace
 
 ItemsDialog::ItemsDialog(Gtk::Window* parent, ItemsContext& context)
     : context_(context), list_store_(Gtk::ListStore::create(columns_)) {
-  set_title("Items");
+  set_title(_("Items"));
   set_resizable(false);
   set_modal(true);
   set_skip_taskbar_hint(true);
@@ -45,7 +48,7 @@ ItemsDialog::ItemsDialog(Gtk::Window* parent, ItemsContext& context)
   Place(fixed_, label_, 180, 120, 2355, 195);
   // Beside the label, which says what the dialog waits for while the spinner turns.
   Place(fixed_, waiting_spinner_, 2580, 105, 225, 225);
-  SetAccessibleName(waiting_spinner_, "Waiting for the keyring");
+  SetAccessibleName(waiting_spinner_, _("Waiting for the keyring"));
   waiting_spinner_.set_no_show_all(true);
 
   item_list_.set_model(list_store_);
@@ -83,6 +86,8 @@ ItemsDialog::ItemsDialog(Gtk::Window* parent, ItemsContext& context)
   cancel_button_.signal_clicked().connect(sigc::mem_fun(*this, &ItemsDialog::OnCancelClicked));
 
   show_all_children();
+  // A translation longer than the English widens the dialog rather than cut its texts.
+  WidenForTexts(fixed_);
   LoadList();
   item_list_.grab_focus();
 }
@@ -131,12 +136,15 @@ void ItemsDialog::OpenEditor(std::optional<std::string> rewritten_title, const I
   if (const std::vector<Field> unshown = editor_->FieldsNotShownWhole(); !unshown.empty()) {
     std::string fields;
     for (Field field : unshown) {
-      fields += (fields.empty() ? "" : ", ") + std::string(FieldCaption(field));
+      fields += (fields.empty() ? "" : ", ") + std::string(FieldCaptionShown(field));
     }
-    editor_->Tell("These fields of the item \"" + name + "\" cannot be shown whole: " + fields +
-                      " (a value holds a NUL character, or is longer than a box holds).\n\n"
-                      "Saving keeps each of them as it is stored unless you change it.",
-                  /*is_error=*/false);
+    editor_->Tell(
+        // TRANSLATORS: %1 is the item's name, %2 the names of the fields, separated by ", ".
+        Compose(_("These fields of the item \"%1\" cannot be shown whole: %2 (a value holds a NUL "
+                  "character, or is longer than a box holds).\n\nSaving keeps each of them as it "
+                  "is stored unless you change it."),
+                {name, fields}),
+        /*is_error=*/false);
   }
 }
 
@@ -148,10 +156,12 @@ void ItemsDialog::OnEditorResponse(std::optional<int> rewritten_position) {
   if (!saved) return;
   ShowSaved(*saved, rewritten_position);
   if (!saved->old_file_kept.empty()) {
-    messages_.Tell("The item was saved as \"" + saved->new_title + "\", but its old file \"" +
-                       saved->old_title.value_or("") +
-                       "\" could not be removed: " + saved->old_file_kept + ".",
-                   Gtk::MESSAGE_WARNING);
+    messages_.Tell(
+        // TRANSLATORS: %1 is the item's new name, %2 its old name, %3 why the old file stays.
+        Compose(_("The item was saved as \"%1\", but its old file \"%2\" could not be removed: "
+                  "%3."),
+                {saved->new_title, saved->old_title.value_or(""), saved->old_file_kept}),
+        Gtk::MESSAGE_WARNING);
   }
 }
 
@@ -173,7 +183,8 @@ void ItemsDialog::OnDeleteClicked() {
   if (const Status removed = RemoveItemFile(ItemFolderPath(), name); !removed) {
     // The file is still there: keep its entry rather than pretend it is gone.
     messages_.Tell(
-        "The item \"" + name + "\" could not be deleted: " + removed.error().message + ".",
+        // TRANSLATORS: %1 is the item's name, %2 why it could not be deleted.
+        Compose(_("The item \"%1\" could not be deleted: %2."), {name, removed.error().message}),
         Gtk::MESSAGE_ERROR);
     return;
   }
@@ -199,9 +210,10 @@ void ItemsDialog::OnOkClicked() {
                  // What the activation has to tell is read before the dialog closes.
                  std::vector<std::string> told;
                  if (!activation) {
-                   told.push_back("The item \"" + name +
-                                  "\" could not be read: " + activation.error().message +
-                                  ".\n\nThe details in use stay those of the item chosen before.");
+                   // TRANSLATORS: %1 is the item's name, %2 why it could not be read.
+                   told.push_back(Compose(_("The item \"%1\" could not be read: %2.\n\nThe "
+                                            "details in use stay those of the item chosen before."),
+                                          {name, activation.error().message}));
                  } else {
                    if (std::string gaps = ActivationGapsText(*activation, name); !gaps.empty()) {
                      told.push_back(std::move(gaps));
@@ -231,7 +243,7 @@ void ItemsDialog::OnCancelClicked() {
 }
 
 void ItemsDialog::ShowWaiting(bool waiting) {
-  label_.set_text(waiting ? "Waiting for the keyring..." : "Select An Item");
+  label_.set_text(waiting ? _("Waiting for the keyring...") : _("Select An Item"));
   waiting_spinner_.set_visible(waiting);
   if (waiting) {
     waiting_spinner_.start();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/translation.h"
 #include "items/information_editor.h"
 #include "items/item_file.h"
 #include "items/items_context.h"
@@ -83,13 +84,13 @@ class ItemsDialog : public Gtk::Dialog {
   Glib::RefPtr<Gtk::ListStore> list_store_;
   Gtk::Fixed fixed_;
   Gtk::ScrolledWindow list_scroller_;
-  Gtk::Label label_{"Select An Item"};
+  Gtk::Label label_{_("Select An Item")};
   Gtk::TreeView item_list_;
-  Gtk::Button add_button_{"Add..."};
-  Gtk::Button edit_button_{"Edit..."};
-  Gtk::Button delete_button_{"Delete"};
-  Gtk::Button ok_button_{"OK"};
-  Gtk::Button cancel_button_{"Cancel"};
+  Gtk::Button add_button_{_("Add...")};
+  Gtk::Button edit_button_{_("Edit...")};
+  Gtk::Button delete_button_{_("Delete")};
+  Gtk::Button ok_button_{_("OK")};
+  Gtk::Button cancel_button_{_("Cancel")};
   Gtk::Spinner waiting_spinner_;
   Cancellation activation_;
   ui::Messages messages_{*this};

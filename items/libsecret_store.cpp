@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/glib_ptr.h"
+#include "base/translation.h"
 
 namespace pelterra::items {
 namespace {
@@ -158,8 +159,11 @@ gboolean OnNoAnswer(gpointer data) {
     g_cancellable_cancel(operation.cancellable.get());
     const long seconds = static_cast<long>(
         std::chrono::duration_cast<std::chrono::seconds>(operation.answer_time).count());
-    operation.fail({kNoSecretStore, "the secret store did not answer within " +
-                                        std::to_string(seconds) + " seconds"});
+    // TRANSLATORS: %1 is a number of seconds; the English says "seconds" whatever the number.
+    const char* no_answer = TranslateCount("the secret store did not answer within %1 seconds",
+                                           "the secret store did not answer within %1 seconds",
+                                           static_cast<unsigned long>(seconds));
+    operation.fail({kNoSecretStore, Compose(no_answer, {std::to_string(seconds)})});
   }
   return G_SOURCE_REMOVE;
 }
@@ -179,7 +183,7 @@ Error StoreError(Operation& operation, const GError* error) {
     return {kStoreLocked, error->message};
   }
   if (auto state = operation.state.lock()) state->service.reset();
-  return {kNoSecretStore, error ? error->message : "the secret store refused"};
+  return {kNoSecretStore, error ? error->message : _("the secret store refused")};
 }
 
 void OnServiceOpened(GObject*, GAsyncResult* result, gpointer data) {
@@ -259,7 +263,7 @@ void OnSearched(GObject* source, GAsyncResult* result, gpointer data) {
     if (id && text) keys.push_back({id, text});
   }
   if (stayed_locked) {
-    return operation.done(Error{kStoreLocked, "the keyring stayed locked"});
+    return operation.done(Error{kStoreLocked, _("the keyring stayed locked")});
   }
   std::sort(keys.begin(), keys.end(),
             [](const StoredKey& a, const StoredKey& b) { return a.id < b.id; });

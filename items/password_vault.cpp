@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "base/translation.h"
+
 namespace pelterra::items {
 namespace {
 
@@ -80,7 +82,7 @@ void EncryptionKey(SecretStore& store, const Cancellation& cancellation, KeyDone
       store.LoadKeys(cancellation, [done](Result<std::vector<StoredKey>> keys) {
         if (!keys) return done(keys.error());
         if (auto usable = FirstUsableKey(*keys)) return done(std::move(*usable));
-        done(Error{kNoSecretStore, "the secret store holds no usable key"});
+        done(Error{kNoSecretStore, _("the secret store holds no usable key")});
       });
     });
   });
@@ -94,7 +96,7 @@ void ProtectPassword(std::string plain, SecretStore& store, const Cancellation& 
                      TextDone done) {
   if (plain.empty()) return done(std::string());
   if (!SodiumReady()) {
-    return done(Error{kNoSecretStore, "the encryption library could not start"});
+    return done(Error{kNoSecretStore, _("the encryption library could not start")});
   }
   EncryptionKey(
       store, cancellation,
@@ -115,7 +117,7 @@ void ProtectPassword(std::string plain, SecretStore& store, const Cancellation& 
 void UnprotectPassword(std::string stored, SecretStore& store, const Cancellation& cancellation,
                        TextDone done) {
   if (!IsProtected(stored)) return done(std::move(stored));
-  const Error undecryptable{kUndecryptable, "no key in the secret store opens it"};
+  const Error undecryptable{kUndecryptable, _("no key in the secret store opens it")};
   if (!SodiumReady()) return done(undecryptable);
   auto sealed = FromBase64(std::string_view(stored).substr(kProtectedMark.size()));
   if (!sealed || sealed->size() < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) {

@@ -1,39 +1,51 @@
 #include "items/store_messages.h"
 #include "items/store_errors.h"
 
+#include "base/translation.h"
+
 namespace pelterra::items {
 
 std::string PasswordProblemText(const Error& error, const std::string& name, bool for_editing) {
-  std::string text = "The password stored in the item \"" + name + "\" ";
+  const char* problem;
   switch (error.kind) {
     case kUndecryptable:
-      text +=
-          "cannot be decrypted: it was saved by another user, or its key is no longer in your "
-          "keyring.";
+      problem =
+          _("The password stored in the item \"%1\" cannot be decrypted: it was saved by "
+            "another user, or its key is no longer in your keyring.");
       break;
     case kStoreLocked:
-      text += "cannot be read because your keyring stayed locked.";
+      problem =
+          _("The password stored in the item \"%1\" cannot be read because your keyring "
+            "stayed locked.");
       break;
     default:
-      text += "cannot be read because no secret store (such as GNOME Keyring) can be reached.";
+      problem =
+          _("The password stored in the item \"%1\" cannot be read because no secret store "
+            "(such as GNOME Keyring) can be reached.");
       break;
   }
-  text += for_editing ? "\n\nThe Password box is left empty. Saving keeps the stored password "
-                        "unless you type a new one."
-                      : "\n\nThe password in use stays as it was.";
-  return text;
+  // The problem, then in a paragraph of its own what becomes of the password.
+  return Compose(problem, {name}) + "\n\n" +
+         (for_editing ? _("The Password box is left empty. Saving keeps the stored password "
+                          "unless you type a new one.")
+                      : _("The password in use stays as it was."));
 }
 
 StoreQuestion SaveWithoutStoreQuestion(const Error& error) {
   const bool locked = error.kind == kStoreLocked;
-  return {locked ? "The password cannot be saved: your keyring stayed locked."
-                 : "The password cannot be saved: no secret store (such as GNOME Keyring) can be "
-                   "reached.",
-          std::string("Pelterra never writes a password in the clear. You can save the item "
-                      "without its password, ") +
-              (locked ? "retry and unlock the keyring when it asks, "
-                      : "retry once the secret store is running, ") +
-              "or go back to editing; everything you typed is kept.\n\n(" + error.message + ")"};
+  return {locked ? _("The password cannot be saved: your keyring stayed locked.")
+                 : _("The password cannot be saved: no secret store (such as GNOME Keyring) can "
+                     "be reached."),
+          Compose(locked
+                      // TRANSLATORS: %1 is the secret store's own words for what went wrong.
+                      ? _("Pelterra never writes a password in the clear. You can save the item "
+                          "without its password, retry and unlock the keyring when it asks, or go "
+                          "back to editing; everything you typed is kept.\n\n(%1)")
+                      // TRANSLATORS: %1 is the secret store's own words for what went wrong.
+                      : _("Pelterra never writes a password in the clear. You can save the item "
+                          "without its password, retry once the secret store is running, or go "
+                          "back to editing; everything you typed is kept.\n\n(%1)"),
+                  {error.message})};
 }
 
 }  // namespace pelterra::items

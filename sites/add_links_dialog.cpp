@@ -1,5 +1,6 @@
 #include "sites/add_links_dialog.h"
 
+#include "base/translation.h"
 #include "sites/added_links.h"
 #include "ui/dialog_layout.h"
 
@@ -11,10 +12,10 @@ AddLinksDialog::AddLinksDialog(Gtk::Window* parent, std::filesystem::path data_f
                                NewFileReaders readers)
     : data_folder_(std::move(data_folder)),
       readers_(readers),
-      label_("Add links in the field, 1 link/1 line. \"http://\" is needed."),
-      ok_button_("OK"),
-      cancel_button_("Cancel") {
-  set_title("Add Links");
+      label_(_("Add links in the field, 1 link/1 line. \"http://\" is needed.")),
+      ok_button_(_("OK")),
+      cancel_button_(_("Cancel")) {
+  set_title(_("Add Links"));
   set_resizable(false);
   set_modal(true);
   set_skip_taskbar_hint(true);
@@ -56,15 +57,18 @@ AddLinksDialog::AddLinksDialog(Gtk::Window* parent, std::filesystem::path data_f
   cancel_button_.signal_clicked().connect(sigc::mem_fun(*this, &AddLinksDialog::OnCancelClicked));
 
   show_all_children();
+  // A translation longer than the English widens the dialog rather than cut its texts.
+  WidenForTexts(fixed_);
   links_box_.grab_focus();
 }
 
 void AddLinksDialog::OnOkClicked() {
   const Glib::ustring typed = links_box_.get_buffer()->get_text();
   if (const Status appended = AppendAddedLinks(data_folder_, typed.raw(), readers_); !appended) {
-    messages_.Tell("The links could not be added: " + std::string(kAddedLinksFileName) + " in " +
-                       data_folder_.string() + " cannot be written (" + appended.error().message +
-                       "). Press OK again once it can. Your text is kept.",
+    // TRANSLATORS: %1 is the file's name, %2 its folder, %3 why it cannot be written.
+    messages_.Tell(Compose(_("The links could not be added: %1 in %2 cannot be written (%3). "
+                             "Press OK again once it can. Your text is kept."),
+                           {kAddedLinksFileName, data_folder_.string(), appended.error().message}),
                    Gtk::MESSAGE_ERROR);
     return;
   }

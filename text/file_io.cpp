@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/translation.h"
+
 namespace pelterra::text {
 namespace {
 
@@ -44,12 +46,12 @@ Result<int> OpenRegularFile(const std::filesystem::path& path, struct stat& stat
   }
   if (!S_ISREG(status.st_mode)) {
     close(fd);
-    return Error{ErrorKind::kIo, S_ISDIR(status.st_mode) ? "it is a folder, not a file"
-                                                         : "it is not a regular file"};
+    return Error{ErrorKind::kIo, S_ISDIR(status.st_mode) ? _("it is a folder, not a file")
+                                                         : _("it is not a regular file")};
   }
   if (static_cast<std::uintmax_t>(status.st_size) > kMaxReadSize) {
     close(fd);
-    return Error{ErrorKind::kIo, "it is larger than 256 MiB"};
+    return Error{ErrorKind::kIo, _("it is larger than 256 MiB")};
   }
   return fd;
 }
@@ -74,7 +76,7 @@ Result<std::string> ReadWholeFile(const std::filesystem::path& path) {
     if (got < 0) return IoError();
     if (got == 0) break;
     bytes.append(buffer, static_cast<std::size_t>(got));
-    if (bytes.size() > kMaxReadSize) return Error{ErrorKind::kIo, "it is larger than 256 MiB"};
+    if (bytes.size() > kMaxReadSize) return Error{ErrorKind::kIo, _("it is larger than 256 MiB")};
   }
   return bytes;
 }
@@ -102,7 +104,7 @@ Status AppendToFile(const std::filesystem::path& path, std::string_view bytes,
   Descriptor fd(opened);
   struct stat status {};
   if (fstat(fd.get(), &status) != 0) return IoError();
-  if (!S_ISREG(status.st_mode)) return Error{ErrorKind::kIo, "it is not a regular file"};
+  if (!S_ISREG(status.st_mode)) return Error{ErrorKind::kIo, _("it is not a regular file")};
   if (created && fchmod(fd.get(), new_file_mode) != 0) return IoError();
 
   ssize_t written = 0;

@@ -20,6 +20,13 @@ int Twips(double twips);
 // Puts `widget` at a design position and size (twips) in `fixed`.
 void Place(Gtk::Fixed& fixed, Gtk::Widget& widget, int left, int top, int width, int height);
 
+// Widens the design of `fixed`, and the width it asks for, where a text placed in it needs more
+// room than its place gives (a translation longer than the English): every position and width
+// grows by the same factor, so that the controls keep their order and none overlaps another.
+// Heights stay. A design whose texts fit stays exactly as it is. Call once the texts, fonts and
+// controls are in place.
+void WidenForTexts(Gtk::Fixed& fixed);
+
 // Sets the font of `container` and everything in it to the system's default family at 8 points,
 // the size of the dialog font that the design's positions were drawn for.
 void UseDialogFont(Gtk::Widget& container);

@@ -10,6 +10,7 @@
 #include "autofill/fill_message.h"
 #include "autofill/json_text.h"
 #include "autofill/web_extension/page_scripts.h"
+#include "base/translation.h"
 #include "sites/web_address.h"
 
 namespace pelterra::autofill::web_extension {
@@ -44,7 +45,7 @@ std::optional<FillWorld> EnterWorld(WebKitWebPage* page, WebKitScriptWorld* worl
 std::optional<std::vector<std::string>> Answer(JSCValue* value, std::string& error) {
   const std::optional<std::string> json = StringOf(value);
   auto answer = json ? ParseJsonStringArray(*json) : std::nullopt;
-  if (!answer) error = "a page script answered something other than a JSON array of strings";
+  if (!answer) error = _("a page script answered something other than a JSON array of strings");
   return answer;
 }
 
@@ -84,7 +85,7 @@ FillReply Fill(WebKitWebPage* page, WebKitScriptWorld* world, const FillRequest&
   GObjectPtr<JSCValue> answer_value(jsc_value_object_get_property(collected.get(), "answer"));
   GObjectPtr<JSCValue> elements(jsc_value_object_get_property(collected.get(), "elements"));
   std::optional<std::vector<std::string>> answer = Answer(answer_value.get(), error);
-  if (!answer || answer->size() < 2) return Failed(error.empty() ? "an empty answer" : error);
+  if (!answer || answer->size() < 2) return Failed(error.empty() ? _("an empty answer") : error);
 
   FillReply reply;
   const std::string kind = (*answer)[0];
@@ -99,7 +100,11 @@ FillReply Fill(WebKitWebPage* page, WebKitScriptWorld* world, const FillRequest&
     reply.amount = answer->size() > 2 ? CountOf((*answer)[2]) : 0;
     return reply;
   }
-  if (kind != "elements") return Failed("the collect step answered \"" + kind + "\"");
+  if (kind != "elements") {
+    // TRANSLATORS: %1 is the word that the page script answered where it should have named the
+    // page's fields; a word of the program, not to be translated.
+    return Failed(Compose(_("the collect step answered \"%1\""), {kind}));
+  }
 
   const std::optional<PasswordUse> password = PasswordUseFor(request, reply.address);
   if (!password) return reply;
@@ -120,7 +125,9 @@ FillReply Fill(WebKitWebPage* page, WebKitScriptWorld* world, const FillRequest&
       error);
   if (!wrote) return Failed(error);
   const std::optional<std::vector<std::string>> counts = Answer(wrote.get(), error);
-  if (!counts || counts->size() != 2) return Failed(error.empty() ? "no counts of writes" : error);
+  if (!counts || counts->size() != 2) {
+    return Failed(error.empty() ? _("no counts of writes") : error);
+  }
   reply.written = CountOf((*counts)[0]);
   reply.changed = CountOf((*counts)[1]);
   return reply;
@@ -152,7 +159,8 @@ gboolean OnUserMessage(WebKitWebPage* page, WebKitUserMessage* message, gpointer
   GVariant* reply = nullptr;
   if (std::strcmp(name, kFillMessageName) == 0) {
     const std::optional<FillRequest> request = FillRequestFrom(parameters);
-    reply = ToVariant(request ? Fill(page, world, *request) : Failed("a malformed fill request"));
+    reply =
+        ToVariant(request ? Fill(page, world, *request) : Failed(_("a malformed fill request")));
   } else if (std::strcmp(name, kUndoMessageName) == 0) {
     const std::optional<std::string> token = UndoTokenFrom(parameters);
     reply = UndoReplyVariant(token ? Undo(page, world, *token) : 0);

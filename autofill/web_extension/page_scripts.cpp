@@ -2,6 +2,8 @@
 
 #include <gio/gio.h>
 
+#include "base/translation.h"
+
 // The page scripts, compiled in (autofill/scripts.gresource.xml).
 GResource* pelterra_page_scripts_get_resource();
 
@@ -15,7 +17,7 @@ bool TakeException(JSCContext* context, std::string& error) {
   JSCException* exception = jsc_context_get_exception(context);
   if (exception == nullptr) return false;
   GCharPtr report(jsc_exception_report(exception));
-  error = report ? report.get() : "the script failed";
+  error = report ? report.get() : _("the script failed");
   jsc_context_clear_exception(context);
   return true;
 }
@@ -27,7 +29,8 @@ GObjectPtr<JSCValue> EvaluateScript(JSCContext* context, const char* name, std::
   GBytes* bytes = g_resource_lookup_data(pelterra_page_scripts_get_resource(), path.c_str(),
                                          G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
   if (bytes == nullptr) {
-    error = "the page script " + path + " is missing from the extension";
+    // TRANSLATORS: %1 is the script's place among the program's resources.
+    error = Compose(_("the page script %1 is missing from the extension"), {path});
     return nullptr;
   }
   gsize size = 0;

@@ -11,6 +11,7 @@ runs from a fresh copy of PROGRAM_FOLDER.
   status 1. No window opens for any of them.
 - A second start while the program runs raises the running window and exits 0: one program, one
   window, and the data never open twice.
+- In German (LANGUAGE=de), the options' help and the window's menus and buttons are German.
 """
 
 import os
@@ -52,6 +53,30 @@ def command_line(program):
     check(done.stdout == "", f"nothing on standard output for --bogus: {done.stdout!r}")
 
 
+def in_german(program, folder, log_path):
+    german = {"LANGUAGE": "de", "LC_ALL": "C.UTF-8"}
+    saved = {name: os.environ.get(name) for name in german}
+    os.environ.update(german)
+    try:
+        done = run_without_display(program, "--help")
+        check("Die Version des Programms anzeigen und beenden" in done.stdout,
+              f"--help in German: {done.stdout!r}")
+        first = Program(folder, log_path).start()
+        try:
+            for role, name in ((Role.MENU, "Datei"), (Role.MENU, "Informationen"),
+                               (Role.PUSH_BUTTON, "Weiter"),
+                               (Role.PUSH_BUTTON, "Links hinzufügen")):
+                check(find_all(first.app, role, name), f"a {role} named {name!r} in German")
+        finally:
+            first.kill()
+    finally:
+        for name, value in saved.items():
+            if value is None:
+                os.environ.pop(name, None)
+            else:
+                os.environ[name] = value
+
+
 def second_start(folder, log_path):
     first = Program(folder, log_path).start()
     try:
@@ -81,6 +106,7 @@ def main():
         try:
             command_line(os.path.join(folder, "pelterra"))
             second_start(folder, log_path)
+            in_german(os.path.join(folder, "pelterra"), folder, log_path)
         except Exception:  # pylint: disable=broad-except
             traceback.print_exc()
             if os.path.exists(log_path):
