@@ -21,6 +21,13 @@ class HostilePagesXvfbTest : public ::testing::Test {
               "<title>long</title><input name=title><script>"
               "document.querySelector('input').name = 'x'.repeat(20000000);</script>"};
     }
+    if (target == "/asks") {
+      // Asks for the user's location at once, and again and again later.
+      return {200, "text/html",
+              "<title>asks</title><script>"
+              "const ask = () => navigator.geolocation.getCurrentPosition(() => {}, () => {});"
+              "ask(); setTimeout(ask, 200); setTimeout(ask, 400);</script>"};
+    }
     // Loads itself again as soon as it has loaded, for ever.
     return {200, "text/html",
             "<title>again</title><input name=title><script>"
@@ -61,6 +68,24 @@ TEST_F(HostilePagesXvfbTest, APageThatReloadsItselfWithoutEndLeavesTheWindowAnsw
   EXPECT_GT(server_.targets().size(), 10u);
   harness_.window().handlers().OnNextClicked();  // "Next" still opens the next entry
   EXPECT_EQ(harness_.window().site_list().Selected(), 1);
+}
+
+// What a page asks beyond itself is refused, as ever, and told once each while the page is on
+// screen.
+TEST_F(HostilePagesXvfbTest, APermissionThatAPageAsksForIsRefusedAndToldOnce) {
+  harness_.StartUp("");
+  ASSERT_TRUE(harness_.Load(server_.origin() + "/asks"));
+
+  EXPECT_TRUE(RunUntil([&] {
+    return harness_.window().NoticeText() ==
+           "127.0.0.1 asked for your location, which Pelterra does not give to pages.";
+  })) << harness_.window().NoticeText();
+  test_support::RunFor(std::chrono::milliseconds(500));
+  EXPECT_EQ(harness_.window().NoticeText(),
+            "127.0.0.1 asked for your location, which Pelterra does not give to pages.");
+  EXPECT_EQ(harness_.RunInPage("return await new Promise(done => navigator.geolocation"
+                               ".getCurrentPosition(() => done('given'), e => done(e.message)));"),
+            "User denied Geolocation");
 }
 
 }  // namespace

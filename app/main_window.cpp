@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/settings.h"
+#include "app/version.h"
 #include "autofill/page_fill.h"
 #include "base/translation.h"
 #include "sites/added_links.h"
@@ -42,10 +43,14 @@ MainWindow::MainWindow(SharedState& state, Shell& shell, items::SecretStore& sec
       browser_(shell_),
       handlers_(state, site_list_, browser_, places_) {
   set_title("Pelterra");
+  // Every window of the program carries the same icon: the icon theme's, in every size that the
+  // theme has, where the program is installed. A program folder that no theme knows gives its own
+  // file; one that is missing, damaged or no regular file (which would keep the window waiting)
+  // leaves the desktop's default icon.
   const auto icon_path = places_.program_folder / "pelterra.png";
-  // Every window of the program carries the same icon. An icon that is missing, damaged or no
-  // regular file (which would keep the window waiting) leaves the desktop's default one.
-  if (text::CheckReadableFile(icon_path).ok()) {
+  if (Gtk::IconTheme::get_default()->has_icon(kApplicationId)) {
+    Gtk::Window::set_default_icon_name(kApplicationId);
+  } else if (text::CheckReadableFile(icon_path).ok()) {
     try {
       Gtk::Window::set_default_icon_from_file(icon_path.string());
     } catch (const Glib::Error&) {
@@ -173,7 +178,14 @@ void MainWindow::BuildControls() {
     password_notice_shown_ = false;
     notices_.Hide("password");
     notices_.Hide("fill");
+    // A page may ask before the browser tells that it committed.
+    if (browser_.CurrentAddress() != permissions_page_) {
+      permissions_told_.clear();
+      notices_.Hide("permission");
+    }
   });
+  browser_.signal_permission_refused().connect(
+      sigc::mem_fun(*this, &MainWindow::ShowPermissionRefused));
   // The user filled the page, the password included.
   browser_.signal_fill_page().connect([this] { notices_.Hide("password"); });
   handlers_.OnSiteRefused(sigc::mem_fun(*this, &MainWindow::ShowSiteRefused));
@@ -261,6 +273,29 @@ void MainWindow::ShowPasswordWithheld(const std::string& address) {
                 {{_("Fill Password Here"),
                   [this, address] { page_filler_->FillPassword(state_.active_item, address); }}},
                 Gtk::MESSAGE_INFO);
+}
+
+void MainWindow::ShowPermissionRefused(const std::string& address, const std::string& what) {
+  // Once for each thing that a page asks for, however often it asks.
+  if (address != permissions_page_) {
+    permissions_page_ = address;
+    permissions_told_.clear();
+  }
+  if (std::find(permissions_told_.begin(), permissions_told_.end(), what) !=
+      permissions_told_.end()) {
+    return;
+  }
+  permissions_told_.push_back(what);
+  std::string text;
+  for (const std::string& asked : permissions_told_) {
+    text = text.empty() ? asked : Compose(_("%1 and %2"), {text, asked});
+  }
+  const std::string host = sites::HostOf(address);
+  // TRANSLATORS: %1 is the page's host, %2 what it asked for ("your location"...).
+  notices_.Show("permission",
+                Compose(_("%1 asked for %2, which Pelterra does not give to pages."),
+                        {host.empty() ? _("This page") : host, text}),
+                {}, Gtk::MESSAGE_INFO);
 }
 
 void MainWindow::ShowPageNotFilled(const autofill::PageFillReport& report) {

@@ -77,6 +77,8 @@ class MainWindow : public Gtk::Window, private SiteList::View, private LayoutCon
   void ShowOpenFailure(const std::string& what, const Error& error);
   // A load's fill kept the password from the page at `address`, which is of no site of the list.
   void ShowPasswordWithheld(const std::string& address);
+  // Tells that the page at `address` asked for `what`, which the browser refused.
+  void ShowPermissionRefused(const std::string& address, const std::string& what);
   void ShowSiteRefused(std::string_view label, std::string_view address);
   // A load's fill could read the page but filled nothing of it: too large, or a step failed.
   void ShowPageNotFilled(const autofill::PageFillReport& report);
@@ -135,6 +137,9 @@ class MainWindow : public Gtk::Window, private SiteList::View, private LayoutCon
   sigc::connection text_scale_changed_;
   // The page that the password notice was shown for: once per page.
   bool password_notice_shown_ = false;
+  // What the page at permissions_page_ asked for and was refused, told once each.
+  std::string permissions_page_;
+  std::vector<std::string> permissions_told_;
 };
 
 }  // namespace pelterra::app

@@ -347,7 +347,7 @@ TEST_F(PageFillXvfbTest, ItemValuesAreWrittenAsTextAndNeverRunAsCode) {
 }
 
 TEST_F(PageFillXvfbTest, ADocumentThatIsNotAFormPageIsLeftAsItIs) {
-  std::ifstream png(PELTERRA_SOURCE_DIR "/data/icons/org.pelterra.Pelterra-32.png",
+  std::ifstream png(PELTERRA_SOURCE_DIR "/data/icons/org.pelterra.pelterra-32.png",
                     std::ios::binary);
   AddPage("/picture.png", {std::istreambuf_iterator<char>(png), {}}, "image/png");
   AddPage("/notes.txt", "<input name=email>", "text/plain; charset=utf-8");

@@ -504,6 +504,26 @@ struct WebBrowserSignals {
     }
   }
 
+  // The browser gives a page nothing beyond the page itself: no location, notifications, camera
+  // or microphone, as before; the user is told what the page asked for.
+  static gboolean OnPermissionRequest(WebKitWebView* view, WebKitPermissionRequest* request,
+                                      gpointer self) {
+    webkit_permission_request_deny(request);
+    const char* what = N_("a permission");
+    if (WEBKIT_IS_GEOLOCATION_PERMISSION_REQUEST(request)) {
+      what = N_("your location");
+    } else if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) {
+      what = N_("to show notifications");
+    } else if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
+      what = N_("your camera or microphone");
+    } else if (WEBKIT_IS_POINTER_LOCK_PERMISSION_REQUEST(request)) {
+      what = N_("to take hold of the pointer");
+    }
+    const char* uri = webkit_web_view_get_uri(view);
+    static_cast<WebBrowser*>(self)->permission_refused_.emit(uri ? uri : "", _(what));
+    return TRUE;
+  }
+
   // A page could not be loaded: the program's own page says which, why, and offers to try
   // again. It loads as any page does, with its progress and its completion.
   static gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent, const char* failing_uri,
@@ -770,6 +790,8 @@ WebBrowser::WebBrowser(Shell& shell) : impl_(std::make_unique<Impl>()), shell_(s
   g_signal_connect(view, "decide-policy", G_CALLBACK(WebBrowserSignals::OnDecidePolicy), this);
   impl_->downloads = std::make_unique<WebDownloads>(impl_->view.get());
   g_signal_connect(view, "submit-form", G_CALLBACK(WebBrowserSignals::OnSubmitForm), this);
+  g_signal_connect(view, "permission-request", G_CALLBACK(WebBrowserSignals::OnPermissionRequest),
+                   this);
   g_signal_connect(view, "context-menu", G_CALLBACK(WebBrowserSignals::OnContextMenu), this);
   g_signal_connect(impl_->fill_page.get(), "activate", G_CALLBACK(WebBrowserSignals::OnFillPage),
                    this);

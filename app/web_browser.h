@@ -125,6 +125,12 @@ class WebBrowser : public Browser {
   signal_form_submitted() {
     return form_submitted_;
   }
+  // The page asked for something that the browser never gives (the user's location, to show
+  // notifications, the camera or microphone...), in the user's words; the request was refused.
+  sigc::signal<void(const std::string& page_address, const std::string& what)>&
+  signal_permission_refused() {
+    return permission_refused_;
+  }
 
  private:
   struct Impl;
@@ -139,6 +145,7 @@ class WebBrowser : public Browser {
   sigc::signal<void(const std::string&, const std::string&)> load_failed_;
   sigc::signal<void(const std::string&, const std::string&)> form_submitted_;
   sigc::signal<void(const std::string&)> title_changed_;
+  sigc::signal<void(const std::string&, const std::string&)> permission_refused_;
 
   friend struct WebBrowserSignals;
 };

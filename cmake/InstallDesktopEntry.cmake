@@ -29,7 +29,7 @@ string(REPLACE "\\" "\\\\" exec "${exec}")
 # Plain string values: only the backslash needs escaping.
 string(REPLACE "\\" "\\\\" folder "${PELTERRA_FOLDER}")
 
-file(WRITE "$ENV{DESTDIR}${entry_dir}/org.pelterra.Pelterra.desktop" "[Desktop Entry]
+file(WRITE "$ENV{DESTDIR}${entry_dir}/org.pelterra.pelterra.desktop" "[Desktop Entry]
 Type=Application
 Name=Pelterra
 GenericName=Directory submission helper
@@ -39,6 +39,7 @@ Path=${folder}
 Icon=${folder}/pelterra-128.png
 Terminal=false
 Categories=Office;
+StartupNotify=true
 StartupWMClass=pelterra
 ")
-message(STATUS "Installing: $ENV{DESTDIR}${entry_dir}/org.pelterra.Pelterra.desktop")
+message(STATUS "Installing: $ENV{DESTDIR}${entry_dir}/org.pelterra.pelterra.desktop")

@@ -1,11 +1,11 @@
 #!/bin/sh
-# Renders the PNG sizes of Pelterra's icon from data/icons/org.pelterra.Pelterra.svg, through
+# Renders the PNG sizes of Pelterra's icon from data/icons/org.pelterra.pelterra.svg, through
 # GdkPixbuf's SVG loader (Debian's own Python has its bindings). Run it after changing the SVG
 # and commit the PNGs with it.
 set -eu
 cd "$(dirname "$0")/../data/icons"
 for size in 16 24 32 48 64 128 256; do
-  /usr/bin/python3 - org.pelterra.Pelterra.svg "org.pelterra.Pelterra-$size.png" "$size" <<'PY'
+  /usr/bin/python3 - org.pelterra.pelterra.svg "org.pelterra.pelterra-$size.png" "$size" <<'PY'
 import sys
 
 import gi

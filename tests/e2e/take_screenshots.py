@@ -20,17 +20,31 @@ from whole_road_xvfb_test import (ADD_LINKS_BOX, FILLED_FORM, ITEM, exit_program
                                   wait_for_form)
 
 
+# Stores show a screenshot at least 620 pixels wide: a dialog is taken with the main window
+# around it, in an area of at least this size.
+MINIMUM_SIZE = (800, 560)
+
+
 def capture(window, path):
-    """Saves what the screen shows of `window` as a PNG file."""
+    """Saves what the screen shows of `window`, with what lies around it up to MINIMUM_SIZE, as a
+    PNG file."""
     # The pointer rests in the screen's far corner, where it hovers over nothing of the program.
-    width, height = subprocess.run(["xdotool", "getdisplaygeometry"], check=True,
-                                   capture_output=True, text=True).stdout.split()
-    subprocess.run(["xdotool", "mousemove", "--sync", str(int(width) - 1), str(int(height) - 1)],
+    width, height = (int(size) for size in subprocess.run(
+        ["xdotool", "getdisplaygeometry"], check=True, capture_output=True,
+        text=True).stdout.split())
+    subprocess.run(["xdotool", "mousemove", "--sync", str(width - 1), str(height - 1)],
                    check=True)
     rect = Atspi.Component.get_extents(window, Atspi.CoordType.SCREEN)
-    geometry = f"{rect.width}x{rect.height}+{rect.x}+{rect.y}"
+    area = []
+    for start, size, least, screen in ((rect.x, rect.width, MINIMUM_SIZE[0], width),
+                                       (rect.y, rect.height, MINIMUM_SIZE[1], height)):
+        grown = min(max(size, least), screen)
+        start = min(max(start - (grown - size) // 2, 0), screen - grown)
+        area.append((start, grown))
+    (x, shot_width), (y, shot_height) = area
+    geometry = f"{shot_width}x{shot_height}+{x}+{y}"
     subprocess.run(["import", "-window", "root", "-crop", geometry, "+repage", path], check=True)
-    print(f"wrote {path} ({rect.width}x{rect.height})")
+    print(f"wrote {path} ({shot_width}x{shot_height})")
 
 
 def take(program, pages, output):

@@ -34,7 +34,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
   fail "reinstalling replaced the added links"
 [ "$(cat "$prefix/Info/Shop.txt")" = kept ] || fail "reinstalling replaced an item"
 
-entry="$PELTERRA_DESKTOP_ENTRY_DIR/org.pelterra.Pelterra.desktop"
+entry="$PELTERRA_DESKTOP_ENTRY_DIR/org.pelterra.pelterra.desktop"
 [ -f "$entry" ] || fail "no desktop entry"
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$entry" || fail "the desktop entry is not valid"
@@ -62,7 +62,7 @@ for system_prefix in /usr /usr/local/; do
   [ -f "$lib/aff.txt" ] || fail "no site directory in $lib"
   [ "$(readlink "$root${system_prefix%/}/bin/pelterra")" = ../lib/pelterra/pelterra ] ||
     fail "no bin/pelterra for $system_prefix"
-  [ -f "$root${system_prefix%/}/share/applications/org.pelterra.Pelterra.desktop" ] ||
+  [ -f "$root${system_prefix%/}/share/applications/org.pelterra.pelterra.desktop" ] ||
     fail "no desktop entry in $system_prefix/share/applications"
   found=$(cd "$root" && find . -name Info -o -name addedlinks.txt)
   [ -z "$found" ] || fail "installing into $system_prefix laid out user data: $found"

@@ -33,14 +33,14 @@ done
 dpkg-deb --extract "$deb" "$work/root"
 root=$work/root
 for file in usr/lib/pelterra/aff.txt usr/lib/pelterra/pelterrahelp.html \
-  usr/lib/pelterra/pelterra.png usr/share/applications/org.pelterra.Pelterra.desktop \
-  usr/share/icons/hicolor/scalable/apps/org.pelterra.Pelterra.svg \
-  usr/share/metainfo/org.pelterra.Pelterra.metainfo.xml usr/share/man/man1/pelterra.1.gz \
+  usr/lib/pelterra/pelterra.png usr/share/applications/org.pelterra.pelterra.desktop \
+  usr/share/icons/hicolor/scalable/apps/org.pelterra.pelterra.svg \
+  usr/share/metainfo/org.pelterra.pelterra.metainfo.xml usr/share/man/man1/pelterra.1.gz \
   usr/share/doc/pelterra/copyright usr/share/doc/pelterra/changelog.gz; do
   [ -f "$root/$file" ] || fail "the package lacks /$file"
 done
 for size in 16 24 32 48 64 128 256; do
-  png="$root/usr/share/icons/hicolor/${size}x$size/apps/org.pelterra.Pelterra.png"
+  png="$root/usr/share/icons/hicolor/${size}x$size/apps/org.pelterra.pelterra.png"
   file "$png" | grep -q "PNG image data, $size x $size," || fail "no $size x $size icon"
 done
 [ -x "$root/usr/lib/pelterra/pelterra" ] || fail "the program is not executable"
@@ -51,14 +51,25 @@ found=$(cd "$root" && find . -name Info -o -name addedlinks.txt)
 [ "$(zcat "$root/usr/share/doc/pelterra/changelog.gz" | sed -n '1s/^pelterra (\(.*\)).*/\1/p')" = \
   "$version" ] || fail "the changelog's latest entry is not version $version"
 
-# Every screenshot of the metainfo is one of docs/screenshots, which the home page publishes.
-metainfo="$root/usr/share/metainfo/org.pelterra.Pelterra.metainfo.xml"
+# Every screenshot of the metainfo is one of docs/screenshots, which the home page publishes and
+# the package ships, at least 620 pixels wide as stores want them.
+metainfo="$root/usr/share/metainfo/org.pelterra.pelterra.metainfo.xml"
 for image in $(sed -n 's|.*<image>.*/\([^/]*\)</image>.*|\1|p' "$metainfo"); do
   [ -f "$source/docs/screenshots/$image" ] || fail "the screenshot $image is not in docs/screenshots"
+  shipped="$root/usr/share/doc/pelterra/screenshots/$image"
+  [ -f "$shipped" ] || fail "the package lacks the screenshot $image"
+  width=$(file "$shipped" | sed -n 's/.*PNG image data, \([0-9]*\) x .*/\1/p')
+  [ "${width:-0}" -ge 620 ] || fail "the screenshot $image is ${width:-?} pixels wide"
 done
+# Each release says what it brought.
+releases=$(grep -c '<release ' "$metainfo")
+described=$(sed -n '/<release /,/<\/release>/p' "$metainfo" | grep -c '<description>')
+[ "$releases" -ge 2 ] && [ "$releases" = "$described" ] || fail "a release without notes"
+# The translations, where the system keeps them.
+[ -f "$root/usr/share/locale/de/LC_MESSAGES/pelterra.mo" ] || fail "the package lacks German"
 
-desktop-file-validate "$root/usr/share/applications/org.pelterra.Pelterra.desktop" ||
+desktop-file-validate "$root/usr/share/applications/org.pelterra.pelterra.desktop" ||
   fail "desktop-file-validate rejects the desktop entry"
-appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects the metainfo"
+appstreamcli validate --pedantic --no-net "$metainfo" || fail "appstreamcli rejects the metainfo"
 lintian --fail-on error --display-info "$deb" || fail "lintian reports errors"
 echo "package: ok"
