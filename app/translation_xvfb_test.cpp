@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,16 +38,17 @@ using test_support::TextsNotShownWhole;
 
 constexpr char kPseudoMark[] = "\u27e6";
 
-// The labels under `root` that show a text the catalogue did not give, other than `kept` (the
-// program's name, and what the user wrote).
-std::vector<std::string> TextsNotTranslated(Gtk::Widget& root,
-                                            const std::set<std::string>& kept = {"Pelterra"}) {
+// The labels under `root` that show a text the catalogue did not give, other than what is the
+// same in every language: the program's name, and an address (a host such as the home page's).
+std::vector<std::string> TextsNotTranslated(Gtk::Widget& root) {
   std::vector<Gtk::Label*> labels;
   test_support::CollectLabels(root, labels);
   std::vector<std::string> untranslated;
   for (Gtk::Label* label : labels) {
     const std::string text = label->get_text();
-    if (text.empty() || kept.contains(text)) continue;
+    static const std::regex kHost("[a-z0-9-]+(\\.[a-z0-9-]+)+");
+    const bool address = std::regex_match(text, kHost);
+    if (text.empty() || text == "Pelterra" || address) continue;
     if (text.find(kPseudoMark) == std::string::npos) untranslated.push_back(text);
   }
   return untranslated;
@@ -65,6 +68,32 @@ void Show(Gtk::Window& window) {
   window.show();
   ASSERT_TRUE(RunUntil([&] { return window.get_mapped(); }));
   RunFor(std::chrono::milliseconds(100));
+}
+
+// Shows each dialog in turn (the About box, the Items dialog, the Information editor, the Add
+// Links dialog) and runs `check` on it.
+void ForEveryDialog(const std::function<void(Gtk::Window& dialog)>& check) {
+  test_support::RecordingShell shell;
+  AboutBox about(shell);
+  Show(about);
+  check(about);
+
+  test_support::TempFolder program;
+  fs::create_directory(program.path() / "Info");
+  items::InfoItem active;
+  std::int32_t edit_mode = items::kEditModeNone;
+  test_support::MemorySecretStore store;
+  items::ItemsContext context{program.path(), active, edit_mode, store};
+  items::ItemsDialog items_dialog(nullptr, context);
+  Show(items_dialog);
+  check(items_dialog);
+  items::ItemEditor editor(items_dialog, context, std::nullopt);
+  Show(editor);
+  check(editor);
+
+  sites::AddLinksDialog add_links(nullptr, program.path());
+  Show(add_links);
+  check(add_links);
 }
 
 class PseudoTranslationXvfbTest : public ::testing::Test {
@@ -88,42 +117,10 @@ TEST_F(PseudoTranslationXvfbTest, TheCatalogueIsTheOneInUse) {
 }
 
 TEST_F(PseudoTranslationXvfbTest, EveryDialogShowsItsWholeTranslatedText) {
-  test_support::RecordingShell shell;
-  AboutBox about(shell);
-  Show(about);
-  EXPECT_EQ(TextsNotShownWhole(about), std::vector<std::string>{});
-  // The home page's host is an address, the same in every language.
-  std::set<std::string> kept = {"Pelterra"};
-  std::vector<Gtk::Label*> about_labels;
-  test_support::CollectLabels(about, about_labels);
-  for (Gtk::Label* label : about_labels) {
-    if (label->get_text().raw().find('.') != std::string::npos &&
-        label->get_text().raw().find(' ') == std::string::npos) {
-      kept.insert(label->get_text());
-    }
-  }
-  EXPECT_EQ(TextsNotTranslated(about, kept), std::vector<std::string>{});
-
-  test_support::TempFolder program;
-  fs::create_directory(program.path() / "Info");
-  items::InfoItem active;
-  std::int32_t edit_mode = items::kEditModeNone;
-  test_support::MemorySecretStore store;
-  items::ItemsContext context{program.path(), active, edit_mode, store};
-  items::ItemsDialog items_dialog(nullptr, context);
-  Show(items_dialog);
-  EXPECT_EQ(TextsNotShownWhole(items_dialog), std::vector<std::string>{});
-  EXPECT_EQ(TextsNotTranslated(items_dialog), std::vector<std::string>{});
-
-  items::ItemEditor editor(items_dialog, context, std::nullopt);
-  Show(editor);
-  EXPECT_EQ(TextsNotShownWhole(editor), std::vector<std::string>{});
-  EXPECT_EQ(TextsNotTranslated(editor), std::vector<std::string>{});
-
-  sites::AddLinksDialog add_links(nullptr, program.path());
-  Show(add_links);
-  EXPECT_EQ(TextsNotShownWhole(add_links), std::vector<std::string>{});
-  EXPECT_EQ(TextsNotTranslated(add_links), std::vector<std::string>{});
+  ForEveryDialog([](Gtk::Window& dialog) {
+    EXPECT_EQ(TextsNotShownWhole(dialog), std::vector<std::string>{}) << dialog.get_title();
+    EXPECT_EQ(TextsNotTranslated(dialog), std::vector<std::string>{}) << dialog.get_title();
+  });
 }
 
 TEST_F(PseudoTranslationXvfbTest, TheMainWindowAndEveryMenuShowTheirWholeTranslatedText) {
@@ -192,29 +189,15 @@ class GermanXvfbTest : public ::testing::Test {
 
 TEST_F(GermanXvfbTest, EveryWindowShowsItsWholeText) {
   ASSERT_STREQ(_("Next"), "Weiter");
-  test_support::RecordingShell shell;
-  AboutBox about(shell);
-  Show(about);
-  EXPECT_EQ(TextsNotShownWhole(about), std::vector<std::string>{});
+  ForEveryDialog([](Gtk::Window& dialog) {
+    EXPECT_EQ(TextsNotShownWhole(dialog), std::vector<std::string>{}) << dialog.get_title();
+  });
 
   test_support::TempFolder program;
-  fs::create_directory(program.path() / "Info");
-  items::InfoItem active;
-  std::int32_t edit_mode = items::kEditModeNone;
-  test_support::MemorySecretStore store;
-  items::ItemsContext context{program.path(), active, edit_mode, store};
-  items::ItemsDialog items_dialog(nullptr, context);
-  Show(items_dialog);
-  EXPECT_EQ(TextsNotShownWhole(items_dialog), std::vector<std::string>{});
-  items::ItemEditor editor(items_dialog, context, std::nullopt);
-  Show(editor);
-  EXPECT_EQ(TextsNotShownWhole(editor), std::vector<std::string>{});
-  sites::AddLinksDialog add_links(nullptr, program.path());
-  Show(add_links);
-  EXPECT_EQ(TextsNotShownWhole(add_links), std::vector<std::string>{});
-
   test_support::CopyProgramFiles(PELTERRA_PROGRAM_DIR, program.path());
   SharedState state;
+  test_support::RecordingShell shell;
+  test_support::MemorySecretStore store;
   MainWindow window(state, shell, store, Places{program.path(), program.path(), true});
   window.StartUp();
   Show(window);
