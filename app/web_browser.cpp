@@ -47,43 +47,44 @@ constexpr guint kForwardButton = 9;
 constexpr double kZoomLevels[] = {0.3, 0.5,  0.67, 0.8, 0.9, 1.0, 1.1,
                                   1.2, 1.33, 1.5,  1.7, 2.0, 2.4, 3.0};
 
-// Why a load failed, in the user's words; nothing when the load was given up rather than
-// failed: stopped, replaced by another load, or handed over as a download.
-std::optional<std::string> PlainReason(const GError* error) {
+// Why a load failed, in plain English words that Translate() gives in the user's language; null
+// when the load was given up rather than failed: stopped, replaced by another load, or handed
+// over as a download.
+const char* PlainReason(const GError* error) {
   if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
       g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) ||
       g_error_matches(error, WEBKIT_POLICY_ERROR,
                       WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
       g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD)) {
-    return std::nullopt;
+    return nullptr;
   }
   if (error->domain == G_RESOLVER_ERROR) {
-    return _(
+    return N_(
         "No site with this name could be found. Check the address, and that the computer is "
         "connected to the Internet.");
   }
   if (error->domain == G_TLS_ERROR) {
-    return _(
+    return N_(
         "The site's secure connection could not be set up or trusted, so the page was not "
         "loaded.");
   }
   if (error->domain == G_IO_ERROR) {
     switch (error->code) {
       case G_IO_ERROR_CONNECTION_REFUSED:
-        return _(
+        return N_(
             "The site's server refused the connection. It may be down or busy; try again "
             "later.");
       case G_IO_ERROR_TIMED_OUT:
-        return _("The site did not answer in time. It may be busy; try again later.");
+        return N_("The site did not answer in time. It may be busy; try again later.");
       case G_IO_ERROR_NETWORK_UNREACHABLE:
       case G_IO_ERROR_HOST_UNREACHABLE:
-        return _(
+        return N_(
             "The network cannot reach this site. Check that the computer is connected to the "
             "Internet.");
       case G_IO_ERROR_NOT_FOUND:
-        return _("There is no such file on this computer.");
+        return N_("There is no such file on this computer.");
       case G_IO_ERROR_CONNECTION_CLOSED:
-        return _("The connection to the site broke off before the page arrived.");
+        return N_("The connection to the site broke off before the page arrived.");
       default:
         break;
     }
@@ -91,9 +92,9 @@ std::optional<std::string> PlainReason(const GError* error) {
   if (error->domain == WEBKIT_NETWORK_ERROR) {
     switch (error->code) {
       case WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST:
-        return _("There is no such file on this computer.");
+        return N_("There is no such file on this computer.");
       case WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL:
-        return _("The browser cannot open addresses of this kind.");
+        return N_("The browser cannot open addresses of this kind.");
       default:
         break;
     }
@@ -101,18 +102,18 @@ std::optional<std::string> PlainReason(const GError* error) {
   if (error->domain == WEBKIT_POLICY_ERROR) {
     switch (error->code) {
       case WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI:
-        return _("The browser cannot open addresses of this kind.");
+        return N_("The browser cannot open addresses of this kind.");
       case WEBKIT_POLICY_ERROR_CANNOT_SHOW_MIME_TYPE:
-        return _("The browser cannot show this kind of content.");
+        return N_("The browser cannot show this kind of content.");
       case WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT:
-        return _(
+        return N_(
             "The browser does not connect to this port of a server, which is kept for "
             "services other than web pages.");
       default:
         break;
     }
   }
-  return _("The page could not be loaded.");
+  return N_("The page could not be loaded.");
 }
 
 // What the error page shows of a certificate that the browser did not trust, and the address
@@ -488,6 +489,8 @@ struct WebBrowserSignals {
       browser->impl_->load_committed = true;
       browser->impl_->shows_error_page = browser->impl_->error_page_loading;
       browser->impl_->error_page_loading = false;
+      // The offer to accept a certificate goes with the page that made it.
+      if (!browser->impl_->shows_error_page) browser->impl_->certificate_offer.reset();
       browser->impl_->ShowPageAddress();
       // The style belonged to the document that is gone.
       browser->impl_->SetPageStyle(nullptr);
@@ -513,11 +516,11 @@ struct WebBrowserSignals {
     if (WEBKIT_IS_GEOLOCATION_PERMISSION_REQUEST(request)) {
       what = N_("your location");
     } else if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) {
-      what = N_("to show notifications");
+      what = N_("permission to show notifications");
     } else if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
       what = N_("your camera or microphone");
     } else if (WEBKIT_IS_POINTER_LOCK_PERMISSION_REQUEST(request)) {
-      what = N_("to take hold of the pointer");
+      what = N_("control of the pointer");
     }
     const char* uri = webkit_web_view_get_uri(view);
     static_cast<WebBrowser*>(self)->permission_refused_.emit(uri ? uri : "", _(what));
@@ -530,12 +533,12 @@ struct WebBrowserSignals {
                                GError* error, gpointer self) {
     auto* browser = static_cast<WebBrowser*>(self);
     browser->impl_->load_failed = true;
-    const std::optional<std::string> reason = PlainReason(error);
+    const char* reason = PlainReason(error);
     if (!reason || !failing_uri) return FALSE;
-    const std::string page = ErrorPage(failing_uri, *reason, error->message);
+    const std::string page = ErrorPage(failing_uri, _(reason), error->message);
     browser->impl_->error_page_loading = true;
     webkit_web_view_load_alternate_html(view, page.c_str(), failing_uri, failing_uri);
-    browser->load_failed_.emit(failing_uri, *reason);
+    browser->load_failed_.emit(failing_uri, reason);
     return TRUE;
   }
 
@@ -552,10 +555,10 @@ struct WebBrowserSignals {
     impl.certificate_offer = WebBrowser::Impl::CertificateOffer{
         token.get(), GObjectPtr<GTlsCertificate>(G_TLS_CERTIFICATE(g_object_ref(certificate))),
         host, failing_uri};
-    const std::string reason =
-        _("The site's certificate cannot be trusted, so the page was not loaded.");
+    const char* reason =
+        N_("The site's certificate cannot be trusted, so the page was not loaded.");
     const std::string page = ErrorPage(
-        failing_uri, reason, CertificateProblem(errors),
+        failing_uri, _(reason), CertificateProblem(errors),
         FactsOf(certificate, errors, host, kAcceptCertificateScheme + std::string(token.get())));
     impl.error_page_loading = true;
     webkit_web_view_load_alternate_html(view, page.c_str(), failing_uri, failing_uri);
@@ -609,7 +612,7 @@ struct WebBrowserSignals {
       if (uri && g_str_has_prefix(uri, kAcceptCertificateScheme)) {
         webkit_policy_decision_ignore(decision);
         const bool offered =
-            impl.certificate_offer &&
+            impl.shows_error_page && impl.certificate_offer &&
             uri + std::strlen(kAcceptCertificateScheme) == impl.certificate_offer->token;
         if (offered) {
           const auto offer = std::move(*impl.certificate_offer);

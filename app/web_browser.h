@@ -112,8 +112,9 @@ class WebBrowser : public Browser {
   void CancelDownload(int id);
   // F1 was pressed in the page: the user asks for the help page.
   sigc::signal<void()>& signal_help_requested() { return help_requested_; }
-  // The page at an address could not be loaded, for a reason in the user's words. A load that
-  // was stopped or replaced, or turned into a download, did not fail.
+  // The page at an address could not be loaded, for a reason in plain English words, as the
+  // campaign record keeps it (Translate() gives it in the user's language). A load that was
+  // stopped or replaced, or turned into a download, did not fail.
   sigc::signal<void(const std::string& address, const std::string& reason)>& signal_load_failed() {
     return load_failed_;
   }

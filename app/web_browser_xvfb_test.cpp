@@ -311,6 +311,24 @@ TEST_F(EmbeddedBrowserXvfbTest, AnUntrustedCertificateIsShownAndCanBeAcceptedFor
   EXPECT_EQ(Run("return document.title;"), "Secure page");
 }
 
+// The offer goes with its page: once another page is on screen, its address accepts nothing,
+// even from a page that learnt it.
+TEST_F(EmbeddedBrowserXvfbTest, AnOfferToAcceptACertificateGoesWithItsPage) {
+  test_support::HttpsServer secure("/CN=127.0.0.1/O=Pelterra Test Server");
+  HttpServer plain([](const std::string&) { return Page("plain"); });
+  browser_.Navigate(secure.origin() + "/listing");
+  ASSERT_TRUE(RunUntil([&] { return Run("return document.title;") == "Page not loaded"; }));
+  const std::string offer = Run("return document.getElementById('accept').href;").value_or("");
+  ASSERT_TRUE(offer.starts_with("pelterra-accept-certificate:")) << offer;
+
+  ASSERT_TRUE(Load(plain.origin() + "/"));
+  Run("location.href = " + std::string("'") + offer + "'; return '';");
+  test_support::RunFor(std::chrono::milliseconds(300));
+  completed_ = 0;
+  browser_.Navigate(secure.origin() + "/listing");
+  ASSERT_TRUE(RunUntil([&] { return Run("return document.title;") == "Page not loaded"; }));
+}
+
 // A page that failed to load, with no certificate at fault, shows no certificate and no offer.
 TEST_F(EmbeddedBrowserXvfbTest, AnOrdinaryFailureOffersNoCertificate) {
   browser_.Navigate("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/");
@@ -342,7 +360,9 @@ TEST_F(EmbeddedBrowserXvfbTest, ACallToAPageThatIsLeftIsAnsweredWithNothing) {
 TEST_F(EmbeddedBrowserXvfbTest, TheProgramsPagesFollowADarkTheme) {
   const std::string help = (fs::path(PELTERRA_PROGRAM_DIR) / "pelterrahelp.html").string();
   const std::string failed = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/";
-  const auto background = [&] { return Run("return getComputedStyle(document.body).backgroundColor;"); };
+  const auto background = [&] {
+    return Run("return getComputedStyle(document.body).backgroundColor;");
+  };
   ASSERT_TRUE(Load(help, "file://" + help));
   const auto light = background();
   EXPECT_EQ(light, "rgb(243, 246, 249)");

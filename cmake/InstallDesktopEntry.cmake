@@ -43,3 +43,5 @@ StartupNotify=true
 StartupWMClass=pelterra
 ")
 message(STATUS "Installing: $ENV{DESTDIR}${entry_dir}/org.pelterra.pelterra.desktop")
+# The entry that version 2.3 wrote under the application id in its old spelling.
+file(REMOVE "$ENV{DESTDIR}${entry_dir}/org.pelterra.Pelterra.desktop")

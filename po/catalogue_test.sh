@@ -28,6 +28,17 @@ for language in $(grep -v '^#' po/LINGUAS); do
     echo "$statistics"
     status=1
   }
+  # The same values in each translation as in the English: Compose leaves out a value whose
+  # %N a translation lacks.
+  if ! msgexec --input="po/$language.po" sh -c '
+      marks() { grep -o "%[1-9]" | sort -u | tr -d "\n"; }
+      english=$(printf "%s" "$MSGEXEC_MSGID" | marks)
+      translated=$(marks)
+      [ "$english" = "$translated" ] ||
+        { echo "placeholders differ ($english, $translated): $MSGEXEC_MSGID"; exit 1; }'; then
+    echo "po/$language.po: a translation with other placeholders than its text"
+    status=1
+  fi
   case "$statistics" in
     *fuzzy*|*untranslated*)
       echo "po/$language.po: $statistics"

@@ -17,4 +17,7 @@ export GTK_A11Y=atspi NO_AT_BRIDGE=0
 # Xvfb has no GPU: WebKit draws without hardware acceleration here, as the program leaves it
 # to WebKit's default on a real desktop.
 export WEBKIT_DISABLE_COMPOSITING_MODE=1
+# The tests read the program's English texts, whatever the machine's language; the tests of
+# the translations choose theirs.
+export LANGUAGE=en
 exec xvfb-run -a -s "-screen 0 1920x1200x24" "$@"
