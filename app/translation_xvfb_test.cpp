@@ -21,8 +21,8 @@
 #include "tests/support/browser_test_support.h"
 #include "tests/support/gtk_test_support.h"
 #include "tests/support/http_server.h"
+#include "tests/support/main_window_harness.h"
 #include "tests/support/memory_secret_store.h"
-#include "tests/support/program_files.h"
 #include "tests/support/real_input.h"
 #include "tests/support/recording_shell.h"
 #include "tests/support/temp_folder.h"
@@ -124,17 +124,12 @@ TEST_F(PseudoTranslationXvfbTest, EveryDialogShowsItsWholeTranslatedText) {
 }
 
 TEST_F(PseudoTranslationXvfbTest, TheMainWindowAndEveryMenuShowTheirWholeTranslatedText) {
-  test_support::TempFolder program;
-  test_support::CopyProgramFiles(PELTERRA_PROGRAM_DIR, program.path());
   test_support::HttpServer server([](const std::string&) {
     return test_support::HttpResponse{200, "text/html", "<p>A page"};
   });
-  program.Write("addedlinks.txt", server.origin() + "/\r\n");
-  SharedState state;
-  test_support::RecordingShell shell;
-  test_support::MemorySecretStore store;
-  MainWindow window(state, shell, store, Places{program.path(), program.path(), true});
-  window.StartUp();
+  test_support::MainWindowHarness harness;
+  harness.StartUp(server.origin() + "/\r\n");
+  MainWindow& window = harness.window();
   Show(window);
   EXPECT_EQ(TextsNotShownWhole(window), std::vector<std::string>{});
   EXPECT_EQ(TextsNotTranslated(window), std::vector<std::string>{});
@@ -193,15 +188,10 @@ TEST_F(GermanXvfbTest, EveryWindowShowsItsWholeText) {
     EXPECT_EQ(TextsNotShownWhole(dialog), std::vector<std::string>{}) << dialog.get_title();
   });
 
-  test_support::TempFolder program;
-  test_support::CopyProgramFiles(PELTERRA_PROGRAM_DIR, program.path());
-  SharedState state;
-  test_support::RecordingShell shell;
-  test_support::MemorySecretStore store;
-  MainWindow window(state, shell, store, Places{program.path(), program.path(), true});
-  window.StartUp();
-  Show(window);
-  EXPECT_EQ(TextsNotShownWhole(window), std::vector<std::string>{});
+  test_support::MainWindowHarness harness;
+  harness.StartUp();
+  Show(harness.window());
+  EXPECT_EQ(TextsNotShownWhole(harness.window()), std::vector<std::string>{});
 }
 
 }  // namespace
