@@ -160,7 +160,7 @@ void MainWindow::BuildControls() {
   browser_.signal_progress_change().connect(sigc::mem_fun(*this, &MainWindow::OnProgressChanged));
   browser_.signal_help_requested().connect([this] {
     if (const Status shown = handlers_.ShowHelpPage(); !shown) {
-      ShowNotice({{places_.program_folder / kHelpPageFileName, shown.error().message}}, {});
+      ShowNotice({{HelpPagePath(places_.program_folder), shown.error().message}}, {});
     }
   });
   // DocumentComplete and the context menu's "Fill This Page" and "Undo Fill". A load's fill gives

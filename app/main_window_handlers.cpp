@@ -1,7 +1,11 @@
 #include "app/main_window_handlers.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "app/built_in_sites.h"
 #include "app/site_lookup.h"
+#include "base/translation.h"
 #include "items/edit_mode.h"
 #include "sites/added_links.h"
 #include "sites/site_directory.h"
@@ -18,7 +22,7 @@ MainWindowHandlers::MainWindowHandlers(SharedState& state, SiteList& list, Brows
 std::vector<UnreadableFile> MainWindowHandlers::StartUp() {
   std::vector<UnreadableFile> unreadable;
   if (const Status shown = ShowHelpPage(); !shown) {
-    unreadable.push_back({places_.program_folder / kHelpPageFileName, shown.error().message});
+    unreadable.push_back({HelpPagePath(places_.program_folder), shown.error().message});
   }
   state_.edit_mode = items::kEditModeNone;
   ListBuiltInSites(list_);
@@ -38,8 +42,23 @@ std::vector<UnreadableFile> MainWindowHandlers::StartUp() {
   return unreadable;
 }
 
+std::filesystem::path HelpPagePath(const std::filesystem::path& program_folder) {
+  // The catalogue names its language as a web page does ("de"); English has no folder of its own.
+  const std::string_view language = Translate("en");
+  const bool plain = !language.empty() && std::all_of(language.begin(), language.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+  });
+  if (plain && language != "en") {
+    const std::filesystem::path translated =
+        program_folder / "help" / std::string(language) / kHelpPageFileName;
+    std::error_code error;
+    if (std::filesystem::exists(translated, error)) return translated;
+  }
+  return program_folder / kHelpPageFileName;
+}
+
 Status MainWindowHandlers::ShowHelpPage() {
-  const std::filesystem::path help_page = places_.program_folder / kHelpPageFileName;
+  const std::filesystem::path help_page = HelpPagePath(places_.program_folder);
   std::error_code error;
   if (std::filesystem::exists(help_page, error)) {
     // The browser would wait on a named pipe for ever.

@@ -20,6 +20,10 @@ namespace pelterra::app {
 
 inline constexpr char kHelpPageFileName[] = "pelterrahelp.html";
 
+// The help page in the user's language: help/LANGUAGE/pelterrahelp.html in `program_folder` where
+// the program ships a translation of it, else the English page beside the program.
+std::filesystem::path HelpPagePath(const std::filesystem::path& program_folder);
+
 // A data file that start-up could not read, and why, in the user's words.
 struct UnreadableFile {
   std::filesystem::path path;

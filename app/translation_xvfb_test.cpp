@@ -192,6 +192,12 @@ TEST_F(GermanXvfbTest, EveryWindowShowsItsWholeText) {
   harness.StartUp();
   Show(harness.window());
   EXPECT_EQ(TextsNotShownWhole(harness.window()), std::vector<std::string>{});
+
+  // The help page that start-up shows is the German one.
+  const std::string help =
+      "file://" + (harness.program_folder() / "help" / "de" / "pelterrahelp.html").string();
+  ASSERT_TRUE(harness.WaitForDocument(help)) << harness.browser().CurrentAddress();
+  EXPECT_EQ(harness.RunInPage("return document.documentElement.lang;"), "de");
 }
 
 }  // namespace
