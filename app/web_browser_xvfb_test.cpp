@@ -4,11 +4,8 @@
 // WebKit itself, read back through WebKit's own API.
 #include "app/web_browser.h"
 
-#include <arpa/inet.h>
 #include <glib.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <webkit2/webkit2.h>
@@ -217,24 +214,12 @@ TEST_F(EmbeddedBrowserXvfbTest, AFormSentToANewWindowLoadsHereAndNothingGoesToTh
   EXPECT_EQ(browser_.CurrentAddress(), server.origin() + "/form");
 }
 
-// A port of 127.0.0.1 on which nothing listens: connections to it are refused.
-int ClosedPort() {
-  const int probe = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  bind(probe, reinterpret_cast<sockaddr*>(&address), length);
-  getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-  close(probe);
-  return ntohs(address.sin_port);
-}
-
 TEST_F(EmbeddedBrowserXvfbTest, APageThatCannotLoadIsToldInTheProgramsOwnPage) {
   std::vector<int> progress;
   browser_.signal_progress_change().connect([&](int value, int) { progress.push_back(value); });
   const std::string address =
-      "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/submit?site=<b>\"x\"</b>";
+      "http://127.0.0.1:" + std::to_string(test_support::ClosedLocalPort()) +
+      "/submit?site=<b>\"x\"</b>";
   completed_ = 0;
   browser_.Navigate(address);
   ASSERT_TRUE(RunUntil([&] { return Run("return document.title;") == "Page not loaded"; }));
@@ -331,7 +316,7 @@ TEST_F(EmbeddedBrowserXvfbTest, AnOfferToAcceptACertificateGoesWithItsPage) {
 
 // A page that failed to load, with no certificate at fault, shows no certificate and no offer.
 TEST_F(EmbeddedBrowserXvfbTest, AnOrdinaryFailureOffersNoCertificate) {
-  browser_.Navigate("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/");
+  browser_.Navigate("http://127.0.0.1:" + std::to_string(test_support::ClosedLocalPort()) + "/");
   ASSERT_TRUE(RunUntil([&] { return Run("return document.title;") == "Page not loaded"; }));
   EXPECT_EQ(Run("return getComputedStyle(document.getElementById('accept')).display;"), "none");
   EXPECT_EQ(Run("return getComputedStyle(document.getElementById('certificate')).display;"),
@@ -359,7 +344,8 @@ TEST_F(EmbeddedBrowserXvfbTest, ACallToAPageThatIsLeftIsAnsweredWithNothing) {
 // The program's own pages follow a dark desktop theme.
 TEST_F(EmbeddedBrowserXvfbTest, TheProgramsPagesFollowADarkTheme) {
   const std::string help = (fs::path(PELTERRA_PROGRAM_DIR) / "pelterrahelp.html").string();
-  const std::string failed = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/";
+  const std::string failed =
+      "http://127.0.0.1:" + std::to_string(test_support::ClosedLocalPort()) + "/";
   const auto background = [&] {
     return Run("return getComputedStyle(document.body).backgroundColor;");
   };
