@@ -61,7 +61,7 @@ class BrowserKeysXvfbTest : public ::testing::Test, protected test_support::Main
     if (target == "/typed") {
       return {200, "text/html",
               PageTitled("typed",
-                         "<input name='zz_notes' style='position: absolute; left: 100px; "
+                         "<input name='site_name' style='position: absolute; left: 100px; "
                          "top: 100px; width: 300px; height: 40px'><a id='on' href='/second'>on</a>")};
     }
     if (target == "/fruit") {
@@ -104,23 +104,27 @@ class BrowserKeysXvfbTest : public ::testing::Test, protected test_support::Main
   pelterra::test_support::HttpServer server_;
 };
 
-TEST_F(BrowserKeysXvfbTest, KeysGoBackAndForwardAndReloadAndEachPageReachedIsFilled) {
+TEST_F(BrowserKeysXvfbTest, KeysGoBackAndForwardAndReloadAndEachNewLoadIsFilled) {
   const std::string first = server_.origin() + "/first", second = server_.origin() + "/second";
   state.active_item[items::Field::Title] = "Shop A";
   ASSERT_TRUE(Load(first));
   ASSERT_TRUE(Load(second));
   ASSERT_TRUE(ClickWithPointer(page()));  // the keyboard's focus goes to the page
 
-  // Pages reached by the keys are filled from the item active then, as any loaded page is.
+  // Pages that the keys bring back from memory are as they were left: not filled again.
   state.active_item[items::Field::Title] = "Shop B";
   ASSERT_TRUE(KeysLoad("alt+Left", first));
-  EXPECT_TRUE(RunUntil([&] { return FieldValue() == "Shop B"; })) << FieldValue().value_or("?");
+  test_support::RunFor(std::chrono::milliseconds(300));
+  EXPECT_EQ(FieldValue(), "Shop A");
   state.active_item[items::Field::Title] = "Shop C";
   ASSERT_TRUE(KeysLoad("alt+Right", second));
-  EXPECT_TRUE(RunUntil([&] { return FieldValue() == "Shop C"; })) << FieldValue().value_or("?");
+  test_support::RunFor(std::chrono::milliseconds(300));
+  EXPECT_EQ(FieldValue(), "Shop A");
 
+  // A reload is a new load, filled from the item active then, as any loaded page is.
   const int before = Requests("/second");
   ASSERT_TRUE(KeysLoad("F5", second));
+  EXPECT_TRUE(RunUntil([&] { return FieldValue() == "Shop C"; })) << FieldValue().value_or("?");
   EXPECT_EQ(Requests("/second"), before + 1);
   ASSERT_TRUE(KeysLoad("ctrl+r", second));
   EXPECT_EQ(Requests("/second"), before + 2);
@@ -182,12 +186,16 @@ TEST_F(BrowserKeysXvfbTest, OneClickHandsOverOneNewWindowHoweverManyThePageOpens
 
 // The pages gone back from come from memory, with what the user typed in them; the keys work
 // with the focus in the site list as in the page.
+// The field is one that the fill writes: a page that comes back from memory is not filled again.
 TEST_F(BrowserKeysXvfbTest, BackAndForwardKeepWhatTheUserTypedWithoutLoadingAgain) {
   const std::string typed = server_.origin() + "/typed", second = server_.origin() + "/second";
+  state.active_item[items::Field::Title] = "Sunny Garden";
   ASSERT_TRUE(Load(typed));
+  ASSERT_TRUE(RunUntil([&] { return FieldValue() == "Sunny Garden"; }));
+  ASSERT_EQ(Run("document.querySelector('input').value = ''; return '';"), "");
   ASSERT_TRUE(test_support::ClickAt(page(), 250, 120));  // into the field
   ASSERT_TRUE(RunUntil(
-      [&] { return Run("return String(document.activeElement.name);") == "zz_notes"; }));
+      [&] { return Run("return String(document.activeElement.name);") == "site_name"; }));
   ASSERT_TRUE(TypeText("half done"));
   ASSERT_TRUE(RunUntil([&] { return FieldValue() == "half done"; }))
       << FieldValue().value_or("(no page)");
@@ -197,6 +205,7 @@ TEST_F(BrowserKeysXvfbTest, BackAndForwardKeepWhatTheUserTypedWithoutLoadingAgai
 
   Rows().grab_focus();
   ASSERT_TRUE(KeysLoad("alt+Left", typed));
+  test_support::RunFor(std::chrono::milliseconds(300));
   EXPECT_EQ(FieldValue(), "half done");
   EXPECT_EQ(Requests("/typed"), 1) << "the page came back from memory";
   ASSERT_TRUE(KeysLoad("alt+Right", second));

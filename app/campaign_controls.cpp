@@ -1,5 +1,6 @@
 #include "app/campaign_controls.h"
 
+#include "app/report_command.h"
 #include "base/translation.h"
 
 namespace pelterra::app {
@@ -10,6 +11,9 @@ using campaign::SiteState;
 
 constexpr char kCheckTopic[] = "check";
 constexpr char kCampaignTopic[] = "campaign";
+constexpr char kRecordTopic[] = "record";
+// How often changes that the record did not take are written again.
+constexpr unsigned kRetrySeconds = 30;
 
 Gtk::MenuItem* AddItem(Gtk::Menu& menu, const char* label, const char* name,
                        std::function<void()> chosen) {
@@ -23,8 +27,13 @@ Gtk::MenuItem* AddItem(Gtk::Menu& menu, const char* label, const char* name,
 }  // namespace
 
 CampaignControls::CampaignControls(Gtk::Window& window, CampaignTracker& tracker, SiteRows& rows,
-                                   NoticeBar& notices, Shell& shell)
-    : window_(window), tracker_(tracker), rows_(rows), notices_(notices), shell_(shell) {
+                                   NoticeBar& notices, Shell& shell, const Places& places)
+    : window_(window),
+      tracker_(tracker),
+      rows_(rows),
+      notices_(notices),
+      shell_(shell),
+      places_(places) {
   mark_submitted_ = AddItem(menu_, N_("Mark Submitted"), "mark-submitted",
                             [this] { MarkTargets(SiteState::kSubmitted); });
   mark_skipped_ = AddItem(menu_, N_("Mark Skipped"), "mark-skipped",
@@ -45,11 +54,28 @@ CampaignControls::CampaignControls(Gtk::Window& window, CampaignTracker& tracker
                   [this] { return tracker_.Totals(); }});
   rows_.signal_menu_requested().connect(sigc::mem_fun(*this, &CampaignControls::ShowMenu));
   tracker_.OnRowsChanged([this] { rows_.MarksChanged(); });
-  tracker_.OnProblem(
-      [this](const std::string& problem) { notices_.Show(kCampaignTopic, problem); });
+  tracker_.OnProblem([this](const std::string& problem) { TellRecordProblem(problem); },
+                     [this] {
+                       retry_writing_.disconnect();
+                       notices_.Hide(kRecordTopic);
+                     });
+}
+
+void CampaignControls::TellRecordProblem(const std::string& problem) {
+  notices_.Show(kRecordTopic, problem);
+  // The record may take the changes later: a folder made writable, space freed, a lock let go.
+  if (!retry_writing_.connected()) {
+    retry_writing_ = Glib::signal_timeout().connect_seconds(
+        [this] {
+          if (tracker_.HasUnwrittenChanges()) tracker_.WriteUnwritten();
+          return tracker_.HasUnwrittenChanges();
+        },
+        kRetrySeconds);
+  }
 }
 
 CampaignControls::~CampaignControls() {
+  retry_writing_.disconnect();
   tracker_.OnRowsChanged({});
   tracker_.OnProblem({});
   menu_.detach();
@@ -127,7 +153,7 @@ void CampaignControls::CheckSites(campaign::CheckOptions options) {
         if (result.outcome == CheckOutcome::kServerError) ++server_errors_;
         ShowCheckProgress();
       },
-      [this](bool stopped) { CheckFinished(stopped); });
+      [this](campaign::CheckEnd end) { CheckFinished(end); });
   notices_.Show(kCheckTopic, "", {{_("Stop"), [this] { StopChecking(); }}}, Gtk::MESSAGE_INFO);
   ShowCheckProgress();
   checker_->Start();
@@ -144,7 +170,15 @@ void CampaignControls::ShowCheckProgress() {
                            {std::to_string(checker_->done()), std::to_string(checker_->total())}));
 }
 
-void CampaignControls::CheckFinished(bool stopped) {
+void CampaignControls::CheckFinished(campaign::CheckEnd end) {
+  if (end == campaign::CheckEnd::kOffline) {
+    notices_.Show(kCheckTopic,
+                  _("Check Sites stopped: this computer is not connected to a network, so no "
+                    "site could be checked. No site was marked."),
+                  {}, Gtk::MESSAGE_WARNING);
+    return;
+  }
+  const bool stopped = end == campaign::CheckEnd::kStopped;
   const std::string done = std::to_string(checker_->done());
   const std::string total = std::to_string(checker_->total());
   // TRANSLATORS: %1 sites found dead, %2 moved to another site, %3 answering with server errors.
@@ -177,7 +211,9 @@ void CampaignControls::ChooseReportFile() {
 }
 
 void CampaignControls::ExportReport(const std::string& file) {
-  if (const Status written = tracker_.WriteReport(file); !written) {
+  Status written = CheckReportFile(file, places_);
+  if (written) written = tracker_.WriteReport(file);
+  if (!written) {
     // TRANSLATORS: %1 is the report's file, %2 the system's reason.
     notices_.Show("report", Compose(_("The report could not be written to %1 (%2)."),
                                     {file, written.error().message}));

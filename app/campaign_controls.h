@@ -13,6 +13,7 @@
 
 #include "app/campaign_tracker.h"
 #include "app/notice_bar.h"
+#include "app/places.h"
 #include "app/shell.h"
 #include "app/site_list_view.h"
 #include "campaign/site_check.h"
@@ -21,9 +22,10 @@ namespace pelterra::app {
 
 class CampaignControls {
  public:
-  // All of them must outlive the controls.
+  // All of them must outlive the controls; `places` says which files are the program's own,
+  // which the report never replaces.
   CampaignControls(Gtk::Window& window, CampaignTracker& tracker, SiteRows& rows,
-                   NoticeBar& notices, Shell& shell);
+                   NoticeBar& notices, Shell& shell, const Places& places);
   ~CampaignControls();
   CampaignControls(const CampaignControls&) = delete;
   CampaignControls& operator=(const CampaignControls&) = delete;
@@ -47,13 +49,17 @@ class CampaignControls {
   void ChooseReportFile();
   void ExportReport(const std::string& file);
   void ShowCheckProgress();
-  void CheckFinished(bool stopped);
+  void CheckFinished(campaign::CheckEnd end);
+  // The record cannot be read or written as it should: the user is told, and the changes that
+  // wait are written again from time to time.
+  void TellRecordProblem(const std::string& problem);
 
   Gtk::Window& window_;
   CampaignTracker& tracker_;
   SiteRows& rows_;
   NoticeBar& notices_;
   Shell& shell_;
+  const Places& places_;
 
   Gtk::Menu menu_;
   Gtk::MenuItem* mark_submitted_ = nullptr;
@@ -69,6 +75,7 @@ class CampaignControls {
   std::size_t moved_ = 0;
   std::size_t server_errors_ = 0;
   Glib::RefPtr<Gtk::FileChooserNative> report_chooser_;
+  sigc::connection retry_writing_;
 };
 
 }  // namespace pelterra::app

@@ -42,17 +42,23 @@ std::string LocalTime(std::time_t time, bool seconds) {
 }
 
 CampaignTracker::CampaignTracker(const SiteList& list, const sites::SiteTable& site_urls,
-                                 const std::filesystem::path& data_folder, Clock clock)
+                                 const std::filesystem::path& data_folder, Clock clock,
+                                 campaign::RecordAccess access)
     : list_(list),
       site_urls_(site_urls),
       clock_(std::move(clock)),
-      record_(data_folder, &start_problem_) {
+      record_(data_folder, &start_problem_, access) {
   record_.OnChanged([this] { Changed(); });
 }
 
-void CampaignTracker::OnProblem(std::function<void(const std::string&)> told) {
+void CampaignTracker::OnProblem(std::function<void(const std::string&)> told,
+                                std::function<void()> solved) {
   told_ = std::move(told);
-  if (told_ && !start_problem_.empty()) told_(std::exchange(start_problem_, std::string()));
+  solved_ = std::move(solved);
+  if (told_ && !start_problem_.empty()) {
+    problem_told_ = true;
+    told_(std::exchange(start_problem_, std::string()));
+  }
 }
 
 std::string_view CampaignTracker::AddressOf(int position) const {
@@ -128,11 +134,12 @@ void CampaignTracker::LoadFailed(const std::string& address, const std::string& 
 
 void CampaignTracker::Mark(const std::vector<int>& positions, SiteState state) {
   std::vector<std::string> addresses;
-  std::unordered_set<std::string_view> seen;
+  // Owned: AddressOf may forget the addresses it found before.
+  std::unordered_set<std::string> seen;
   for (const int position : positions) {
     if (position < 0 || position >= list_.Count()) continue;
     const std::string_view address = AddressOf(position);
-    if (!address.empty() && seen.insert(address).second) addresses.emplace_back(address);
+    if (!address.empty() && seen.emplace(address).second) addresses.emplace_back(address);
   }
   if (addresses.empty()) return;
   Tell(record_.Mark(addresses, state, clock_()));
@@ -214,10 +221,11 @@ std::optional<int> CampaignTracker::NextNotDone(int from) const {
 
 std::vector<std::string> CampaignTracker::AddressesToCheck() const {
   std::vector<std::string> addresses;
-  std::unordered_set<std::string_view> seen;
+  // Owned: AddressOf may forget the addresses it found before.
+  std::unordered_set<std::string> seen;
   for (int position = 0; position < list_.Count(); ++position) {
     const std::string_view address = AddressOf(position);
-    if (!sites::HostOf(address).empty() && seen.insert(address).second) {
+    if (!sites::HostOf(address).empty() && seen.emplace(address).second) {
       addresses.emplace_back(address);
     }
   }
@@ -244,10 +252,19 @@ Status CampaignTracker::WriteReport(const std::filesystem::path& file) const {
 }
 
 void CampaignTracker::Tell(const Status& written) {
-  if (written || !told_) return;
+  if (written) {
+    if (problem_told_ && !record_.HasUnwrittenChanges()) {
+      problem_told_ = false;
+      if (solved_) solved_();
+    }
+    return;
+  }
+  if (!told_) return;
+  problem_told_ = true;
   // TRANSLATORS: %1 is the record's file, %2 the reason.
-  told_(Compose(_("Pelterra cannot keep the campaign record in %1 (%2). The list shows each "
-                  "site's state until Pelterra closes; the work itself goes on."),
+  told_(Compose(_("Pelterra cannot write the campaign record %1 (%2). The list shows each "
+                  "site's state, and Pelterra writes the changes as soon as the record takes "
+                  "them; until then they last until Pelterra closes."),
                 {record_.path().string(), written.error().message}));
 }
 

@@ -26,14 +26,20 @@ class CampaignTracker {
   using Clock = std::function<std::time_t()>;
 
   // The record in `data_folder`, for the entries of `list`, whose built-in entries' addresses are
-  // in `site_urls`. `clock` gives the time of each change.
+  // in `site_urls`. `clock` gives the time of each change. A reader (`access` kReadOnly) changes
+  // nothing in the folder.
   CampaignTracker(const SiteList& list, const sites::SiteTable& site_urls,
-                  const std::filesystem::path& data_folder, Clock clock = DefaultClock);
+                  const std::filesystem::path& data_folder, Clock clock = DefaultClock,
+                  campaign::RecordAccess access = campaign::RecordAccess::kReadWrite);
 
   // What the user should be told of the record: that it could not be read and was moved aside, or
   // that a change could not be written. `told` hears each as it happens; a problem found before
-  // it was set is told at once.
-  void OnProblem(std::function<void(const std::string& problem)> told);
+  // it was set is told at once. `solved` hears when every change that waited has been written.
+  void OnProblem(std::function<void(const std::string& problem)> told,
+                 std::function<void()> solved = {});
+  // Whether changes wait for the record to take them, and another try at writing them.
+  bool HasUnwrittenChanges() const { return record_.HasUnwrittenChanges(); }
+  void WriteUnwritten() { Tell(record_.WriteUnwritten()); }
   // Some rows show another state, or the totals changed.
   void OnRowsChanged(std::function<void()> changed) { rows_changed_ = std::move(changed); }
 
@@ -83,6 +89,7 @@ class CampaignTracker {
   Status WriteReport(const std::filesystem::path& file) const;
 
   const std::filesystem::path& record_path() const { return record_.path(); }
+  const campaign::CampaignRecord& record() const { return record_; }
 
   static std::time_t DefaultClock() { return std::time(nullptr); }
 
@@ -98,6 +105,8 @@ class CampaignTracker {
   std::string start_problem_;
   campaign::CampaignRecord record_;
   std::function<void(const std::string&)> told_;
+  std::function<void()> solved_;
+  bool problem_told_ = false;
   std::function<void()> rows_changed_;
 
   // The addresses of entries that are no address themselves, as found in the table.

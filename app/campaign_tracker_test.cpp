@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <numeric>
 
 #include "tests/support/temp_folder.h"
 
@@ -127,10 +128,39 @@ TEST_F(CampaignTrackerTest, ARecordThatCannotBeWrittenIsToldAndTheWorkGoesOn) {
   tracker->Mark({1}, SiteState::kSkipped);
   EXPECT_EQ(tracker->BriefOf(1).state, SiteState::kSkipped);
   ASSERT_EQ(problems_.size(), 1u);
-  EXPECT_NE(problems_[0].find("cannot keep the campaign record in " +
+  EXPECT_NE(problems_[0].find("cannot write the campaign record " +
                               (folder_.path() / "data" / "campaign.sqlite").string()),
             std::string::npos)
       << problems_[0];
+}
+
+// Entries resolved through the table are forgotten in bulk when there are very many; the
+// addresses that Check Sites and the marks gather must outlive that. (Run under AddressSanitizer,
+// an address held by view into what was forgotten is a use after free.)
+TEST_F(CampaignTrackerTest, AddressesGatheredFromVeryManyEntriesOutliveTheirLookups) {
+  std::vector<std::string> table;
+  for (int i = 0; i < 2525; ++i) table.push_back("http://www.site" + std::to_string(i) + ".test/");
+  table_.ReplaceAll(table);
+  list_.Clear();
+  // Four labels of each table entry, none of them an address itself: 10,100 lookups.
+  for (int i = 0; i < 2525; ++i) {
+    const std::string site = "site" + std::to_string(i) + ".test";
+    for (const std::string& label : {site, site + "/", "." + site, "." + site + "/"}) {
+      list_.Append(label);
+    }
+  }
+  list_.Append("site0.test");  // the first again, after the lookups were forgotten
+  auto tracker = Open();
+  const std::vector<std::string> addresses = tracker->AddressesToCheck();
+  ASSERT_EQ(addresses.size(), 2525u);
+  EXPECT_EQ(addresses.front(), "http://www.site0.test/");
+  EXPECT_EQ(addresses.back(), "http://www.site2524.test/");
+
+  std::vector<int> every(static_cast<std::size_t>(list_.Count()));
+  std::iota(every.begin(), every.end(), 0);
+  tracker->Mark(every, SiteState::kSkipped);
+  EXPECT_EQ(tracker->BriefOf(list_.Count() - 1).state, SiteState::kSkipped);
+  EXPECT_EQ(tracker->Totals(), "0 of 10101 submitted, 10101 skipped, 0 dead");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "base/translation.h"
@@ -23,20 +24,29 @@ std::pair<std::string, std::string> SplitExtension(const std::string& name) {
   return {name.substr(0, dot), name.substr(dot)};
 }
 
-// Cuts `stem` so that `stem` + `rest` fits a file name, without cutting a UTF-8 character.
-std::string Fitted(std::string stem, const std::string& rest) {
-  const std::size_t room = kMaxNameBytes > rest.size() ? kMaxNameBytes - rest.size() : 1;
-  if (stem.size() > room) {
-    std::size_t cut = room;
-    while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) --cut;
-    stem.resize(cut);
+// `text` cut to at most `bytes` bytes, never inside a UTF-8 character.
+std::string CutUtf8(std::string text, std::size_t bytes) {
+  if (text.size() <= bytes) return text;
+  std::size_t cut = bytes;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  text.resize(cut);
+  return text;
+}
+
+// `stem`, `number` (" (2)" or nothing) and `extension` joined into a name of at most `room`
+// bytes: the stem is cut first, and the extension too when it leaves no byte of the stem.
+std::string Fitted(const std::string& stem, const std::string& number, std::string extension,
+                   std::size_t room) {
+  if (number.size() + extension.size() + 1 > room) {
+    extension = CutUtf8(extension, room > number.size() + 1 ? room - number.size() - 1 : 0);
   }
-  return stem + rest;
+  const std::size_t left = room - std::min(room, number.size() + extension.size());
+  return CutUtf8(stem, left) + number + extension;
 }
 
 }  // namespace
 
-std::string SafeDownloadName(std::string_view suggested) {
+std::string SafeDownloadName(std::string_view suggested, std::size_t reserved) {
   std::string name(suggested.substr(
       suggested.find_last_of('/') == std::string_view::npos ? 0 : suggested.find_last_of('/') + 1));
   for (char& c : name) {
@@ -44,17 +54,18 @@ std::string SafeDownloadName(std::string_view suggested) {
   }
   if (name.empty() || name == "." || name == "..") name = "download";
   const auto [stem, extension] = SplitExtension(name);
-  return Fitted(stem, extension);
+  return Fitted(stem, "", extension, kMaxNameBytes - std::min(kMaxNameBytes - 1, reserved));
 }
 
 Result<std::filesystem::path> ReserveDownloadFile(const std::filesystem::path& folder,
                                                   std::string_view name,
                                                   std::string_view partial_suffix, mode_t mode) {
   const auto [stem, extension] = SplitExtension(std::string(name));
+  const std::size_t room =
+      kMaxNameBytes - std::min(kMaxNameBytes - 1, partial_suffix.size());
   for (int number = 0; number <= kMaxNumber; ++number) {
     const std::string candidate =
-        number == 0 ? std::string(name)
-                    : Fitted(stem, " (" + std::to_string(number) + ")" + extension);
+        Fitted(stem, number == 0 ? "" : " (" + std::to_string(number) + ")", extension, room);
     const std::filesystem::path path = folder / candidate;
     std::error_code ignored;
     const std::filesystem::path partial = path.string() + std::string(partial_suffix);

@@ -28,6 +28,35 @@ TEST(DownloadFilesTest, SuggestedNamesAreMadeSafe) {
   for (const auto& [suggested, safe] : cases) EXPECT_EQ(SafeDownloadName(suggested), safe);
 }
 
+// The browser writes a download under its name and ".wkdownload": both must fit a file name of
+// 255 bytes, whatever the site suggests.
+TEST(DownloadFilesTest, ANameIsCutToLeaveRoomForThePartialFilesEnding) {
+  const std::string suffix = ".wkdownload";
+  const std::string e_acute = "\xC3\xA9";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {std::string(250, 'x') + ".pdf", std::string(240, 'x') + ".pdf"},
+      {std::string(244, 'x'), std::string(244, 'x')},
+      {std::string(245, 'x'), std::string(244, 'x')},
+      {"a." + std::string(300, 'z'), "a." + std::string(242, 'z')},
+      {std::string(121, 'x') + e_acute + std::string(200, 'y') + ".pdf",
+       std::string(121, 'x') + e_acute + std::string(117, 'y') + ".pdf"},
+      {std::string(239, 'x') + e_acute + ".pdf", std::string(239, 'x') + ".pdf"},
+  };
+  for (const auto& [suggested, safe] : cases) {
+    const std::string name = SafeDownloadName(suggested, suffix.size());
+    EXPECT_EQ(name, safe) << suggested.size();
+    EXPECT_LE(name.size() + suffix.size(), 255u);
+  }
+  test_support::TempFolder folder;
+  const std::string longest(240, 'x');
+  for (int copy = 0; copy < 3; ++copy) {
+    const auto path = ReserveDownloadFile(folder.path(), longest + ".pdf", suffix, 0644);
+    ASSERT_TRUE(path.ok()) << path.error().message;
+    EXPECT_LE(path->filename().string().size() + suffix.size(), 255u);
+  }
+  EXPECT_TRUE(fs::exists(folder.path() / (std::string(236, 'x') + " (2).pdf")));
+}
+
 // A download never replaces or opens a file that is there, nor takes the name of another
 // download's partial file.
 TEST(DownloadFilesTest, EachDownloadGetsAFreeNameOfItsOwn) {

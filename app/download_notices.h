@@ -1,6 +1,9 @@
-// The notice bar tells each download of the browser: its name and progress while it runs, with
-// "Cancel"; when it ends, "Open" and "Show in Folder"; when it fails, why.
+// The notice bar tells the browser's downloads, all in one row: each one's name and progress
+// while it runs, with "Cancel"; when one ends, "Open" and "Show in Folder" for it; when one fails,
+// why. A page's downloads that were held back are offered in a row of their own, with "Allow".
 #pragma once
+
+#include <vector>
 
 #include "app/notice_bar.h"
 #include "app/shell.h"
@@ -15,10 +18,17 @@ class DownloadNotices {
 
  private:
   void Changed(const DownloadStatus& download);
+  void HeldChanged(std::size_t held);
+  // Shows the row for the downloads told since the user last closed it.
+  void ShowRow();
+  std::string RowText() const;
 
   WebBrowser& browser_;
   NoticeBar& notices_;
   Shell& shell_;
+  // The downloads in the row, in the order they started: the ones running and the ones that
+  // ended since the user closed it.
+  std::vector<DownloadStatus> shown_;
 };
 
 // How much of a download has arrived, in the user's words: "45% (450 kB of 1.0 MB)", or "450 kB"

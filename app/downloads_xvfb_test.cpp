@@ -30,6 +30,8 @@ constexpr char kForm[] =
 
 class DownloadsXvfbTest : public ::testing::Test {
  protected:
+  static constexpr int kFrames = 12;
+
   DownloadsXvfbTest() {
     // The user's Downloads folder, as the desktop names it.
     fs::create_directories(config_.path());
@@ -54,6 +56,19 @@ class DownloadsXvfbTest : public ::testing::Test {
       // Enough for the browser to take it for what it says it is, then nothing for a while.
       return {200,  "application/pdf",       "%PDF slow" + std::string(4096, ' '), attachment, 0,
               2048, std::chrono::seconds(30)};
+    }
+    // A page whose frames each send a file: downloads that no user started.
+    if (target == "/many-frames") {
+      std::string frames;
+      for (int i = 0; i < kFrames; ++i) {
+        frames += "<iframe src='/attachment/" + std::to_string(i) + "'></iframe>";
+      }
+      return {200, "text/html", "<title>many</title>" + frames};
+    }
+    if (target.starts_with("/attachment/")) {
+      const std::string name = "file-" + target.substr(12) + ".txt";
+      return {200, "application/octet-stream", "attachment " + name,
+              "Content-Disposition: attachment; filename=\"" + name + "\"\r\n"};
     }
     if (target == "/slow-page") {
       while (!release_slow_page_) g_usleep(10000);
@@ -170,7 +185,7 @@ TEST_F(DownloadsXvfbTest, AFailedDownloadRemovesOnlyItsOwnFileAndSaysWhy) {
   EXPECT_EQ(Read("report.pdf"), "the user's own report");
 
   // A download the user cancels while it runs.
-  harness_.window().notices().Hide("download 1");
+  harness_.window().notices().Hide("downloads");
   Click("slow");
   ASSERT_TRUE(RunUntil([&] { return harness_.NoticeButton("Cancel") != nullptr; }))
       << testing::PrintToString(Downloaded()) << testing::PrintToString(server_.targets())
@@ -185,6 +200,47 @@ TEST_F(DownloadsXvfbTest, AFailedDownloadRemovesOnlyItsOwnFileAndSaysWhy) {
   test_support::RunFor(std::chrono::milliseconds(200));
   EXPECT_EQ(Downloaded(), std::set<std::string>{"report.pdf"});
   EXPECT_EQ(Typed(), "typed");
+}
+
+// A page gets one download that the user did not start; the others wait, unwritten, for the
+// user's "Allow" in one notice. However many notices there are, the window keeps its size.
+TEST_F(DownloadsXvfbTest, APageGetsOneDownloadByItselfAndTheRestWaitForTheUser) {
+  harness_.StartUp("");
+  ASSERT_TRUE(harness_.Load(server_.origin() + "/form"));
+  ASSERT_TRUE(RunUntil([&] { return harness_.window().get_allocated_height() > 1; }));
+  const int window_height = harness_.window().get_allocated_height();
+
+  ASSERT_TRUE(harness_.Load(server_.origin() + "/many-frames"));
+  const std::string waiting = "This page wants to download " + std::to_string(kFrames - 1) +
+                              " more files.";
+  ASSERT_TRUE(RunUntil([&] {
+    return harness_.window().NoticeText().find(waiting) != std::string::npos &&
+           Downloaded().size() == 1;
+  })) << harness_.window().NoticeText() << testing::PrintToString(Downloaded());
+  test_support::RunFor(std::chrono::milliseconds(300));
+  EXPECT_EQ(Downloaded().size(), 1u) << "nothing of the others is written";
+
+  harness_.NoticeButton("Allow")->clicked();
+  ASSERT_TRUE(RunUntil([&] { return Downloaded().size() == kFrames; }))
+      << testing::PrintToString(Downloaded());
+  ASSERT_TRUE(RunUntil([&] {
+    return harness_.window().NoticeText().find("Downloading") == std::string::npos;
+  }));
+  EXPECT_EQ(Read("file-5.txt"), "attachment file-5.txt");
+  // One row tells them all, and names the last few.
+  const std::string told = harness_.window().NoticeText();
+  EXPECT_NE(told.find("and " + std::to_string(kFrames - 3) + " more downloads"), std::string::npos)
+      << told;
+  EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 3) << told;
+
+  for (int i = 0; i < 12; ++i) {
+    harness_.window().notices().Show("notice " + std::to_string(i), "A notice of the test");
+  }
+  test_support::RunFor(std::chrono::milliseconds(300));
+  EXPECT_EQ(harness_.window().get_allocated_height(), window_height);
+  // About three rows at most; the rest scroll.
+  EXPECT_LE(harness_.window().notices().get_allocated_height(), 200);
+  EXPECT_GT(harness_.browser().widget().get_allocated_height(), window_height / 3);
 }
 
 // A load that ends without a new page (stopped with Escape, turned into a download) leaves the

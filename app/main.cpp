@@ -1,11 +1,15 @@
 // Pelterra: fills affiliate-program directory submission forms from the user's stored details.
+#include <glib-unix.h>
 #include <glibmm/miscutils.h>
 #include <gtkmm/application.h>
 #include <gtkmm/main.h>
 
+#include <csignal>
 #include <iostream>
 #include <memory>
+#include <optional>
 
+#include "app/data_folder_lock.h"
 #include "app/gio_shell.h"
 #include "app/main_window.h"
 #include "app/places.h"
@@ -57,18 +61,48 @@ int main(int argc, char* argv[]) {
   app::GioShell shell;
   pelterra::items::LibsecretStore secret_store;
   std::unique_ptr<app::MainWindow> window;
+  std::optional<app::DataFolderLock> data_lock;
+  int status = 0;
   application->signal_activate().connect([&] {
     if (window) {
       window->present();
       return;
     }
+    // Where the session bus cannot hand a second start over to the first, the data folder's
+    // lock keeps the data from being opened twice.
+    auto lock = app::DataFolderLock::Take(places.data_folder);
+    if (!lock) {
+      // TRANSLATORS: %1 is the data folder, %2 why Pelterra cannot use it.
+      const std::string told = pelterra::Compose(_("Pelterra cannot start with the data in %1: %2."),
+                                       {places.data_folder.string(), lock.error().message});
+      std::cerr << "pelterra: " << told << "\n";
+      status = 1;
+      auto* refused = new Gtk::MessageDialog(told, false, Gtk::MESSAGE_ERROR, Gtk::BUTTONS_CLOSE);
+      refused->set_title("Pelterra");
+      application->add_window(*refused);
+      refused->signal_response().connect([refused](int) { delete refused; });
+      refused->show();
+      return;
+    }
+    data_lock = std::move(*lock);
     app::WebBrowser::LoadWebExtensionFrom(places.program_folder / app::kWebExtensionFolder);
     window = std::make_unique<app::MainWindow>(state, shell, secret_store, places);
     window->StartUp();
     application->add_window(*window);
     window->show();
   });
-  const int status = application->run(argc, argv);
+  // The desktop ends the session (SIGTERM at logout) or the terminal is interrupted: the program
+  // ends as "Exit" ends it, and what it had under way (a download) leaves nothing behind.
+  const auto end_as_exit = [](gpointer data) -> gboolean {
+    auto* app = static_cast<Gtk::Application*>(data);
+    for (Gtk::Window* open : app->get_windows()) open->close();
+    app->quit();
+    return G_SOURCE_CONTINUE;
+  };
+  for (const int signal_number : {SIGTERM, SIGINT}) {
+    g_unix_signal_add(signal_number, end_as_exit, application.get());
+  }
+  const int ran = application->run(argc, argv);
   window.reset();  // before the application it belongs to
-  return status;
+  return ran != 0 ? ran : status;
 }

@@ -13,7 +13,22 @@ struct NoticeBar::Row {
   Gtk::Label label;
 };
 
-NoticeBar::NoticeBar() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) { set_no_show_all(true); }
+namespace {
+
+// The most height the bar takes, in pixels at the desktop's text scale: about three rows.
+constexpr int kMostHeight = 180;
+
+}  // namespace
+
+NoticeBar::NoticeBar() {
+  set_no_show_all(true);
+  set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  set_propagate_natural_height(true);
+  set_max_content_height(kMostHeight);
+  set_shadow_type(Gtk::SHADOW_NONE);
+  add(rows_box_);
+  rows_box_.show();
+}
 
 NoticeBar::~NoticeBar() = default;
 
@@ -24,7 +39,7 @@ std::vector<std::unique_ptr<NoticeBar::Row>>::iterator NoticeBar::Find(const std
 
 void NoticeBar::Show(const std::string& topic, const std::string& text, std::vector<Action> actions,
                      Gtk::MessageType type) {
-  Hide(topic);
+  Remove(topic);
   auto row = std::make_unique<Row>();
   row->topic = topic;
   row->bar.set_message_type(type);
@@ -52,7 +67,7 @@ void NoticeBar::Show(const std::string& topic, const std::string& text, std::vec
       if (const auto& chosen = actions[static_cast<std::size_t>(response)].chosen) chosen();
     }
   });
-  pack_start(row->bar, Gtk::PACK_SHRINK);
+  rows_box_.pack_start(row->bar, Gtk::PACK_SHRINK);
   row->bar.show_all();
   rows_.push_back(std::move(row));
   show();
@@ -63,13 +78,18 @@ void NoticeBar::SetText(const std::string& topic, const std::string& text) {
 }
 
 void NoticeBar::Hide(const std::string& topic) {
+  if (Remove(topic)) hidden_.emit(topic);
+}
+
+bool NoticeBar::Remove(const std::string& topic) {
   const auto found = Find(topic);
-  if (found == rows_.end()) return;
-  remove((*found)->bar);
+  if (found == rows_.end()) return false;
+  rows_box_.remove((*found)->bar);
   // The bar may be answering its own signal now: it goes once that is over.
   Glib::signal_idle().connect_once([row = std::shared_ptr<Row>(std::move(*found))] {});
   rows_.erase(found);
   if (rows_.empty()) hide();
+  return true;
 }
 
 bool NoticeBar::Shows(const std::string& topic) const {

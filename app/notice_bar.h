@@ -1,6 +1,8 @@
 // The notice bar under the menus: what the program could not do, and the choices it offers the
 // user about the page or the data. Each topic has a row of its own, shown until the user closes
-// it or the program takes it away, so that one notice never hides another.
+// it or the program takes it away, so that one notice never hides another. However many rows
+// there are, the bar takes a few rows' height at most and scrolls the rest: a page that makes
+// notices without end cannot push the window's controls away.
 #pragma once
 
 #include <functional>
@@ -13,7 +15,7 @@
 
 namespace pelterra::app {
 
-class NoticeBar : public Gtk::Box {
+class NoticeBar : public Gtk::ScrolledWindow {
  public:
   struct Action {
     std::string label;             // the button's text, and its accessible name
@@ -36,11 +38,18 @@ class NoticeBar : public Gtk::Box {
   // The texts of the notices that show, one a line, oldest first; the empty text when none does.
   std::string Text() const;
 
+  // The notice of a topic went, closed by the user or taken away.
+  sigc::signal<void(const std::string& topic)>& signal_hidden() { return hidden_; }
+
  private:
   struct Row;
+  Gtk::Box rows_box_{Gtk::ORIENTATION_VERTICAL};
   std::vector<std::unique_ptr<Row>> rows_;  // oldest first
+  sigc::signal<void(const std::string&)> hidden_;
 
   std::vector<std::unique_ptr<Row>>::iterator Find(const std::string& topic);
+  // Takes the row of `topic` away, if it shows; whether it did.
+  bool Remove(const std::string& topic);
 };
 
 }  // namespace pelterra::app

@@ -363,18 +363,40 @@ struct WebBrowser::Impl {
     std::string address;
   };
   std::optional<CertificateOffer> certificate_offer;
-  // Where the form being sent goes: known from its navigation, before WebKit says it is sent.
-  std::string form_target;
+  // A form whose navigation was allowed last: where it goes, and whether the user sent it (a
+  // click or a key of theirs started it). The browser starts the load of the top-level page right
+  // after deciding on its navigation; a frame's navigation starts no such load.
+  struct FormNavigation {
+    std::string target;
+    bool by_user = false;
+  };
+  std::optional<FormNavigation> form_navigation;
+  // The address of the document on screen, which a form is sent from.
+  std::string committed_address;
 
-  void NoteFormTarget(WebKitNavigationAction* action) {
-    const auto type = webkit_navigation_action_get_navigation_type(action);
-    if (type != WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED &&
-        type != WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED) {
-      return;
-    }
+  // Every navigation allowed: a form's is kept for the load that it starts; any other to another
+  // address replaces it (one to the same address is the form's own, asked for again, as a form
+  // sent to a new window is, or its redirection).
+  void NoteNavigation(WebKitNavigationAction* action) {
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-    form_target = uri ? uri : "";
+    const std::string target = uri ? uri : "";
+    const auto type = webkit_navigation_action_get_navigation_type(action);
+    if (type == WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED ||
+        type == WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED) {
+      form_navigation =
+          FormNavigation{target, webkit_navigation_action_is_user_gesture(action) != FALSE};
+    } else if (form_navigation && form_navigation->target != target) {
+      form_navigation.reset();
+    }
+  }
+
+  // The load of the top-level page that starts now, if it is a form that the user sent: the page
+  // it was sent from and where it goes.
+  std::optional<std::pair<std::string, std::string>> UsersFormLoading() {
+    const std::optional<FormNavigation> form = std::exchange(form_navigation, std::nullopt);
+    if (!form || !form->by_user) return std::nullopt;
+    return std::pair{committed_address, form->target};
   }
 
   // Shows the address and security of the page on screen.
@@ -481,9 +503,17 @@ struct WebBrowserSignals {
       browser->impl_->load_provisional = true;
       browser->impl_->load_committed = false;
       browser->impl_->load_failed = false;
+      // Only a form that the user sent from the top-level page counts as a submission: a page's
+      // script that sends one by itself, or a form of a frame, is no act of theirs.
+      if (const auto form = browser->impl_->UsersFormLoading()) {
+        browser->form_submitted_.emit(form->first, form->second);
+      }
     }
     if (event == WEBKIT_LOAD_COMMITTED) {
       browser->impl_->load_provisional = false;
+      const char* uri = webkit_web_view_get_uri(browser->impl_->view.get());
+      browser->impl_->committed_address = uri ? uri : "";
+      browser->impl_->downloads->PageChanged();
       browser->impl_->GiveUpUnanswered();
       browser->impl_->ApplySiteZoom();
       browser->impl_->load_committed = true;
@@ -568,9 +598,12 @@ struct WebBrowserSignals {
 
   // The page's address changed without a new document (a fragment, the history API), or a load
   // that did not commit ended: the address in sight follows the page on screen.
-  static void OnUriChanged(WebKitWebView*, GParamSpec*, gpointer self) {
+  static void OnUriChanged(WebKitWebView* view, GParamSpec*, gpointer self) {
     WebBrowser::Impl& impl = *static_cast<WebBrowser*>(self)->impl_;
-    if (!impl.load_provisional) impl.ShowPageAddress();
+    if (impl.load_provisional) return;
+    const char* uri = webkit_web_view_get_uri(view);
+    impl.committed_address = uri ? uri : "";
+    impl.ShowPageAddress();
   }
 
   static void OnTitleChanged(WebKitWebView*, GParamSpec*, gpointer self) {
@@ -623,7 +656,8 @@ struct WebBrowserSignals {
         }
         return TRUE;
       }
-      impl.NoteFormTarget(action);
+      impl.NoteNavigation(action);
+      if (webkit_navigation_action_is_user_gesture(action)) impl.downloads->UserNavigated();
       return FALSE;
     }
     if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
@@ -645,7 +679,7 @@ struct WebBrowserSignals {
     auto* browser = static_cast<WebBrowser*>(self);
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     if (!request) return nullptr;
-    browser->impl_->NoteFormTarget(action);
+    browser->impl_->NoteNavigation(action);
     switch (webkit_navigation_action_get_navigation_type(action)) {
       case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
       case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED:
@@ -659,15 +693,6 @@ struct WebBrowserSignals {
     browser->impl_->window_allowed = false;
     browser->shell_.Open(uri).IgnoreError();  // the shell tells its failures
     return nullptr;
-  }
-
-  // A form of the page is being sent. WebKit holds it until told to go on.
-  static void OnSubmitForm(WebKitWebView*, WebKitFormSubmissionRequest* request, gpointer self) {
-    auto* browser = static_cast<WebBrowser*>(self);
-    std::string target = std::exchange(browser->impl_->form_target, std::string());
-    const std::string page = browser->CurrentAddress();
-    webkit_form_submission_request_submit(request);
-    browser->form_submitted_.emit(page, target.empty() ? page : target);
   }
 
   // Every context menu of the page, on a field or not, ends with the fill's two items.
@@ -792,7 +817,6 @@ WebBrowser::WebBrowser(Shell& shell) : impl_(std::make_unique<Impl>()), shell_(s
   g_signal_connect(view, "create", G_CALLBACK(WebBrowserSignals::OnCreate), this);
   g_signal_connect(view, "decide-policy", G_CALLBACK(WebBrowserSignals::OnDecidePolicy), this);
   impl_->downloads = std::make_unique<WebDownloads>(impl_->view.get());
-  g_signal_connect(view, "submit-form", G_CALLBACK(WebBrowserSignals::OnSubmitForm), this);
   g_signal_connect(view, "permission-request", G_CALLBACK(WebBrowserSignals::OnPermissionRequest),
                    this);
   g_signal_connect(view, "context-menu", G_CALLBACK(WebBrowserSignals::OnContextMenu), this);
@@ -995,6 +1019,12 @@ sigc::signal<void(const DownloadStatus&)>& WebBrowser::signal_download_changed()
 }
 
 void WebBrowser::CancelDownload(int id) { impl_->downloads->Cancel(id); }
+
+sigc::signal<void(std::size_t)>& WebBrowser::signal_downloads_held() {
+  return impl_->downloads->signal_held_changed();
+}
+
+void WebBrowser::AllowHeldDownloads() { impl_->downloads->AllowHeld(); }
 
 void WebBrowser::SetUndoFillEnabled(bool enabled) {
   g_simple_action_set_enabled(impl_->undo_fill.get(), enabled);

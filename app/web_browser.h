@@ -110,6 +110,11 @@ class WebBrowser : public Browser {
   sigc::signal<void(const DownloadStatus&)>& signal_download_changed();
   // Gives up the download `id` if it runs.
   void CancelDownload(int id);
+  // A page gets one download that the user did not start (a click or a key of theirs); more
+  // are held back, and this tells how many the page on screen holds back now.
+  sigc::signal<void(std::size_t)>& signal_downloads_held();
+  // The user allows the downloads held back: they are asked for again.
+  void AllowHeldDownloads();
   // F1 was pressed in the page: the user asks for the help page.
   sigc::signal<void()>& signal_help_requested() { return help_requested_; }
   // The page at an address could not be loaded, for a reason in plain English words, as the
@@ -120,8 +125,9 @@ class WebBrowser : public Browser {
   }
   // The title of the page shown changed; it may come after the page's load ended.
   sigc::signal<void(const std::string& title)>& signal_title_changed() { return title_changed_; }
-  // A form of the page shown was sent to `target` (its action address, or the page's own when the
-  // browser did not say).
+  // The user sent a form of the page shown, at `page_address`, to `target`, and the page that
+  // answers it is loading: a form of the top-level page, sent by a click or a key of the user's.
+  // A form that a page's script sends by itself, or that loads in a frame, is not told.
   sigc::signal<void(const std::string& page_address, const std::string& target)>&
   signal_form_submitted() {
     return form_submitted_;

@@ -2,6 +2,9 @@
 
 #include <glib/gstdio.h>
 #include <sys/stat.h>
+
+#include <cstring>
+#include <utility>
 #include <webkit2/webkit2.h>
 
 #include "app/download_files.h"
@@ -40,6 +43,7 @@ struct WebDownloads::Entry {
   GObjectPtr<WebKitDownload> download;
   DownloadStatus status;
   gint64 last_told = 0;
+  bool held = false;  // given up until the user allows it: nothing of it is written or told
 };
 
 // WebKit's signals of the downloads, with access to their entries.
@@ -57,12 +61,24 @@ struct WebDownloadSignals {
     auto entry = std::make_unique<WebDownloads::Entry>();
     entry->download.reset(WEBKIT_DOWNLOAD(g_object_ref(download)));
     entry->status.id = self->next_id_++;
+    entry->held = !self->MayStart();
     g_signal_connect(download, "decide-destination", G_CALLBACK(OnDecideDestination), self);
     g_signal_connect(download, "received-data", G_CALLBACK(OnReceivedData), self);
     g_signal_connect(download, "failed", G_CALLBACK(OnFailed), self);
     g_signal_connect(download, "finished", G_CALLBACK(OnFinished), self);
     const DownloadStatus started = entry->status;
+    const bool held = entry->held;
     self->entries_[started.id] = std::move(entry);
+    if (held) {
+      WebKitURIRequest* request = webkit_download_get_request(download);
+      const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+      webkit_download_cancel(download);
+      if (uri != nullptr) {
+        self->held_.emplace_back(uri);
+        self->held_changed_.emit(self->held_.size());
+      }
+      return;
+    }
     self->changed_.emit(started);
   }
 
@@ -71,8 +87,13 @@ struct WebDownloadSignals {
     auto* self = static_cast<WebDownloads*>(data);
     WebDownloads::Entry* entry = EntryOf(self, download);
     if (entry == nullptr) return FALSE;
+    if (entry->held) {
+      // Given up already: it gets no file, not even the browser's own choice of one.
+      webkit_download_cancel(download);
+      return TRUE;
+    }
     const std::filesystem::path folder = WebDownloads::Folder();
-    entry->status.name = SafeDownloadName(suggested ? suggested : "");
+    entry->status.name = SafeDownloadName(suggested ? suggested : "", strlen(kPartialSuffix));
     Result<std::filesystem::path> path = Error{ErrorKind::kIo, ""};
     if (const Status made = text::CreateFolders(folder); !made) {
       path = made.error();
@@ -104,7 +125,9 @@ struct WebDownloadSignals {
   static void OnReceivedData(WebKitDownload* download, guint64, gpointer data) {
     auto* self = static_cast<WebDownloads*>(data);
     WebDownloads::Entry* entry = EntryOf(self, download);
-    if (entry == nullptr || entry->status.state != DownloadStatus::State::kRunning) return;
+    if (entry == nullptr || entry->held || entry->status.state != DownloadStatus::State::kRunning) {
+      return;
+    }
     entry->status.received = webkit_download_get_received_data_length(download);
     const gint64 now = g_get_monotonic_time();
     if (now - entry->last_told < kProgressInterval) return;
@@ -125,6 +148,11 @@ struct WebDownloadSignals {
     auto* self = static_cast<WebDownloads*>(data);
     WebDownloads::Entry* entry = EntryOf(self, download);
     if (entry == nullptr) return;
+    if (entry->held) {
+      g_signal_handlers_disconnect_by_data(download, self);
+      self->entries_.erase(entry->status.id);
+      return;
+    }
     DownloadStatus& status = entry->status;
     status.received = webkit_download_get_received_data_length(download);
     // A connection closed early ends a download as if it were complete.
@@ -171,6 +199,30 @@ WebDownloads::~WebDownloads() {
 std::filesystem::path WebDownloads::Folder() {
   const char* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
   return downloads ? downloads : g_get_home_dir();
+}
+
+bool WebDownloads::MayStart() {
+  if (allowed_ > 0) {
+    --allowed_;
+    return true;
+  }
+  if (std::exchange(user_started_, false)) return true;
+  return !std::exchange(page_download_used_, true);
+}
+
+void WebDownloads::PageChanged() {
+  user_started_ = false;
+  page_download_used_ = false;
+  if (held_.empty()) return;
+  held_.clear();
+  held_changed_.emit(0);
+}
+
+void WebDownloads::AllowHeld() {
+  const std::vector<std::string> allowed = std::exchange(held_, {});
+  allowed_ += allowed.size();
+  held_changed_.emit(0);
+  for (const std::string& uri : allowed) webkit_web_view_download_uri(view_, uri.c_str());
 }
 
 void WebDownloads::Cancel(int id) {

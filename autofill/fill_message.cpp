@@ -5,8 +5,9 @@
 namespace pelterra::autofill {
 namespace {
 
-// token, the item's fields, the password's use, the password's site, whether to extend the undo
-constexpr char kRequestType[] = "(saayuayb)";
+// token, the item's fields, the password's use, the password's site, whether to extend the undo,
+// whether a load runs it
+constexpr char kRequestType[] = "(saayuaybb)";
 // address, stop, position, writes, withheld, written, changed, problem, amount, message
 constexpr char kReplyType[] = "(sutttttuts)";
 
@@ -37,10 +38,10 @@ bool IsOfType(GVariant* variant, const char* type) {
 GVariant* ToVariant(const FillRequest& request) {
   std::vector<GVariant*> fields;
   for (items::Field field : items::kFields) fields.push_back(BytesVariant(request.item[field]));
-  return g_variant_new("(s@aayu@ayb)", request.token.c_str(),
+  return g_variant_new("(s@aayu@aybb)", request.token.c_str(),
                        g_variant_new_array(G_VARIANT_TYPE_BYTESTRING, fields.data(), fields.size()),
                        static_cast<guint32>(request.password), BytesVariant(request.password_site),
-                       request.extend_undo);
+                       request.extend_undo, request.on_load);
 }
 
 std::optional<FillRequest> FillRequestFrom(GVariant* variant) {
@@ -51,7 +52,9 @@ std::optional<FillRequest> FillRequestFrom(GVariant* variant) {
   guint32 password = 0;
   GVariant* password_site = nullptr;
   gboolean extend_undo = FALSE;
-  g_variant_get(variant, "(&s@aayu@ayb)", &token, &fields, &password, &password_site, &extend_undo);
+  gboolean on_load = FALSE;
+  g_variant_get(variant, "(&s@aayu@aybb)", &token, &fields, &password, &password_site, &extend_undo,
+                &on_load);
   request.password_site = BytesOf(password_site);
   g_variant_unref(password_site);
   const bool complete = g_variant_n_children(fields) == items::kFieldCount &&
@@ -68,6 +71,7 @@ std::optional<FillRequest> FillRequestFrom(GVariant* variant) {
   request.token = token;
   request.password = static_cast<PasswordUse>(password);
   request.extend_undo = extend_undo;
+  request.on_load = on_load;
   return request;
 }
 

@@ -25,6 +25,9 @@ struct FillRequest {
   // any other, kWrite withholds it and kOnly writes nothing.
   std::string password_site;
   bool extend_undo = false;  // what the run changes joins what Undo Fill puts back already
+  // The run of a completed load: a document that a load filled before, which comes back from the
+  // browser's memory (Back, Forward) as the user left it, is not filled again.
+  bool on_load = false;
 
   bool operator==(const FillRequest&) const = default;
 };

@@ -21,6 +21,7 @@ TEST(FillMessageTest, RequestsAndRepliesArriveWholeNulAndBytesIncluded) {
   request.password = PasswordUse::kOnly;
   request.password_site = "file:/home/\xE9t\xE9/form.html";
   request.extend_undo = true;
+  request.on_load = true;
   Held request_variant(ToVariant(request));
   EXPECT_EQ(FillRequestFrom(request_variant.variant), request);
 
@@ -52,16 +53,16 @@ TEST(FillMessageTest, AnythingElseIsNoMessage) {
   GVariantBuilder fields;
   g_variant_builder_init(&fields, G_VARIANT_TYPE("aay"));
   for (int i = 0; i < 18; ++i) g_variant_builder_add_value(&fields, g_variant_new_bytestring(""));
-  Held short_item(g_variant_new("(s@aayu@ayb)", "1", g_variant_builder_end(&fields), 0u,
-                                g_variant_new_bytestring(""), FALSE));
+  Held short_item(g_variant_new("(s@aayu@aybb)", "1", g_variant_builder_end(&fields), 0u,
+                                g_variant_new_bytestring(""), FALSE, FALSE));
   EXPECT_EQ(FillRequestFrom(short_item.variant), std::nullopt);
   FillRequest request;
   Held good(ToVariant(request));
-  GVariant* children[5];
-  for (gsize i = 0; i < 5; ++i) children[i] = g_variant_get_child_value(good.variant, i);
+  GVariant* children[6];
+  for (gsize i = 0; i < 6; ++i) children[i] = g_variant_get_child_value(good.variant, i);
   g_variant_unref(children[2]);
   children[2] = g_variant_ref_sink(g_variant_new_uint32(7));
-  Held bad_rule(g_variant_new_tuple(children, 5));
+  Held bad_rule(g_variant_new_tuple(children, 6));
   for (GVariant* child : children) g_variant_unref(child);
   EXPECT_EQ(FillRequestFrom(bad_rule.variant), std::nullopt);
 }

@@ -42,6 +42,7 @@ void PageFiller::Fill(const items::InfoItem& active_item, const std::string& pag
                       std::function<void(const PageFillReport&)> done) {
   FillRequest request;
   request.item = active_item;
+  request.on_load = true;
   if (password_allowed_) {
     if (password_allowed_(page_address)) {
       // The document that the run finds must still be of this site.

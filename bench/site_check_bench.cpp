@@ -107,7 +107,7 @@ int Run() {
         if (result.outcome == campaign::CheckOutcome::kReachable) ++reachable;
         peak = std::max(peak, StatusKibibytes("VmRSS:"));
       },
-      [&](bool) { finished = true; });
+      [&](campaign::CheckEnd) { finished = true; });
   const Clock::time_point start = Clock::now();
   whole.Start();
   RunUntil([&] { return finished; });
@@ -118,7 +118,7 @@ int Run() {
   std::size_t checked = 0;
   campaign::SiteChecker stopped(
       addresses, {}, [&](const campaign::CheckResult&) { ++checked; },
-      [&](bool) { finished = true; });
+      [&](campaign::CheckEnd) { finished = true; });
   stopped.Start();
   RunUntil([&] { return checked >= kAddresses / 2; });
   const Clock::time_point stop = Clock::now();

@@ -2,6 +2,10 @@
 // the submission stands, since when, where a form was sent, and what Check Sites found. Kept in an
 // SQLite database in the user's data folder (WAL journal, one transaction a change), so that a
 // kill at any moment loses at most the change under way.
+//
+// A record is the user's work: only a file that is damaged, or is another program's database, is
+// ever moved aside. One that cannot be written (a full disk, a read-only folder, another program
+// holding it) is read where it can be, and the changes wait in memory until it takes them.
 #pragma once
 
 #include <sqlite3.h>
@@ -11,7 +15,6 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,12 +27,16 @@
 namespace pelterra::campaign {
 
 inline constexpr char kRecordFileName[] = "campaign.sqlite";
+// Each site keeps this many of its last changes of state in the history.
+inline constexpr int kHistoryPerSite = 20;
 
 struct SiteRecord {
   std::string address;
   SiteState state = SiteState::kNotVisited;
   std::int64_t changed = 0;  // when the state last changed, seconds since 1970; 0: never
-  std::string submitted_to;  // where the form was sent, for a submission
+  // Where the form was sent, for a submission: its scheme, host, port and path alone, never what
+  // the form held (sites::BareAddress).
+  std::string submitted_to;
   std::string answer_title;  // the title of the page that answered it
   std::string failure;       // why the page could not be loaded, for a failure
   CheckOutcome check = CheckOutcome::kNotChecked;
@@ -39,30 +46,43 @@ struct SiteRecord {
   bool operator==(const SiteRecord&) const = default;
 };
 
+enum class RecordAccess {
+  kReadWrite,  // the program's: made with the first change, a damaged file moved aside
+  kReadOnly,   // a reader's (the report): never made, written, moved or changed in any way
+};
+
 class CampaignRecord {
  public:
   // The record in `folder`. An existing file is read at once; a missing one is made with the
-  // first change (and the folder with it, the user's alone). A file in its place that is damaged,
-  // or is no record of this program's, is moved aside (renamed, with its journal, never deleted)
-  // and a fresh record begun; `told`, when given, gets what the user should know of it.
-  explicit CampaignRecord(std::filesystem::path folder, std::string* told = nullptr);
+  // first change (and the folder with it, the user's alone). `told`, when given, gets what the
+  // user should know of the file: that it was damaged or another program's and was moved aside
+  // (renamed, with its journal, never deleted; a fresh record is begun), or that it cannot be
+  // written, or read, and why. With kReadOnly a damaged file stays where it is, and is told.
+  explicit CampaignRecord(std::filesystem::path folder, std::string* told = nullptr,
+                          RecordAccess access = RecordAccess::kReadWrite);
   ~CampaignRecord();
   CampaignRecord(const CampaignRecord&) = delete;
   CampaignRecord& operator=(const CampaignRecord&) = delete;
 
   // Where the user's work took the site at `address`: its state after `event` (AfterEvent), at
-  // `now`. `detail`: for kSubmitted, where the form was sent; for kFailed, why. Nothing changes
-  // when the state stays as it was, but a submission's address is kept.
+  // `now`. `detail`: for kSubmitted, where the form was sent (kept bare); for kFailed, why.
+  // Nothing changes when the state stays as it was, but a submission's address is kept.
   Status Note(std::string_view address, SiteState event, std::string_view detail,
               std::time_t now);
   // The title of the page that answered the submission of the site at `address`.
   Status NoteAnswerTitle(std::string_view address, std::string_view title);
   // The user marked the sites at `addresses` `state` by hand, at `now`: taken as it is, all in one
-  // transaction.
+  // transaction. Marking a site not visited clears a dead mark too, until the next check.
   Status Mark(const std::vector<std::string>& addresses, SiteState state, std::time_t now);
   // What Check Sites found of the site at `address`, at `now`.
   Status NoteCheck(std::string_view address, CheckOutcome outcome, std::string_view detail,
                    std::time_t now);
+
+  // Every change above goes into memory at once, then to the file. When the file does not take
+  // it, the change waits, with every change after it, and each later change (or this) tries to
+  // write them all again. Whether some wait now.
+  bool HasUnwrittenChanges() const { return !unwritten_.empty(); }
+  Status WriteUnwritten();
 
   // What the list shows of the site at `address`; a site never recorded is not visited.
   SiteBrief BriefOf(std::string_view address) const;
@@ -80,23 +100,51 @@ class CampaignRecord {
   void OnChanged(std::function<void()> changed) { changed_ = std::move(changed); }
 
  private:
-  // Opens the database, making it when `create`; an error when it cannot be opened or is not a
-  // record of this program's.
-  Status OpenDatabase(bool create);
+  struct HistoryEntry {
+    std::string address;
+    SiteState state;
+    std::int64_t time;
+    std::string detail;
+  };
+  // Why a file could not be opened as a record: the kind decides what becomes of the file.
+  struct OpenFailure {
+    enum class Kind { kDamaged, kForeign, kNewer, kKept } kind;
+    std::string why;
+  };
+
+  // Opens the existing file, for writing when `writable`, and reads what the list shows of it.
+  std::optional<OpenFailure> OpenExisting(bool writable);
+  // Opens the database at `uri` with SQLite's `flags`, and checks that it is a record of this
+  // program's that this version reads.
+  std::optional<OpenFailure> OpenDatabase(const std::string& uri, int flags);
+  // Makes a new record, or brings one of an earlier version up to date; a writable one only.
+  Status Prepare();
   void CloseDatabase();
   Status LoadBriefs();
   void MoveAside(std::string* told, const std::string& why);
-  Status Write(const std::function<Status()>& change);
+  // A connection that can write: the one there is, or one opened (or made) now.
+  Status EnsureWritable();
+  // Takes `records` and `history` as the newest state of their sites, in memory, and writes every
+  // change that waits.
+  Status Change(std::vector<SiteRecord> records, std::vector<HistoryEntry> history);
   Status Upsert(const SiteRecord& record);
-  void SetBriefs(const std::vector<std::pair<std::string_view, SiteBrief>>& changes);
+  Status AddHistory(const HistoryEntry& entry);
   // The statement of `sql`, prepared once for the open database.
   sqlite3_stmt* Prepared(const std::string& sql) const;
+  std::optional<SiteRecord> Read(std::string_view address) const;
 
   std::filesystem::path folder_;
   std::filesystem::path path_;
+  RecordAccess access_;
   sqlite3* db_ = nullptr;
+  bool writable_ = false;
+  // The file is in the way for good (damaged, and it could not be moved): nothing is written.
+  bool blocked_ = false;
   // By the hash of their address: what the list shows of each site recorded.
   BriefTable briefs_;
+  // The changes that the file has not taken yet, by address, and their history.
+  std::map<std::string, SiteRecord, std::less<>> unwritten_;
+  std::vector<HistoryEntry> unwritten_history_;
   std::function<void()> changed_;
   mutable std::map<std::string, sqlite3_stmt*> prepared_;
 };

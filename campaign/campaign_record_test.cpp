@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/private_mounts.h"
 #include "tests/support/temp_folder.h"
 
 namespace pelterra::campaign {
@@ -19,6 +20,40 @@ namespace {
 
 namespace fs = std::filesystem;
 constexpr std::time_t kNow = 1'797'500'000;  // 2026-12-16
+
+// The bytes of the record and its journal's files, as they lie on the disk.
+std::string RecordBytes(const fs::path& folder) {
+  std::string bytes;
+  for (const char* ending : {"", "-wal", "-shm"}) {
+    std::ifstream in(folder / (std::string(kRecordFileName) + ending), std::ios::binary);
+    bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return bytes;
+}
+
+// Runs `sql` on the record file in `folder` through a connection of its own.
+void RunSql(const fs::path& folder, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((folder / kRecordFileName).c_str(), &db), SQLITE_OK);
+  char* message = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK)
+      << (message ? message : "");
+  sqlite3_free(message);
+  sqlite3_close(db);
+}
+
+// The one number that `sql` answers about the record in `folder`.
+std::int64_t QuerySql(const fs::path& folder, const std::string& sql) {
+  sqlite3* db = nullptr;
+  sqlite3_open((folder / kRecordFileName).c_str(), &db);
+  sqlite3_stmt* statement = nullptr;
+  sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
+  const std::int64_t number =
+      sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return number;
+}
 
 std::vector<std::string> FilesIn(const fs::path& folder) {
   std::vector<std::string> names;
@@ -164,6 +199,238 @@ TEST(CampaignRecordTest, AKillAtAnyMomentLosesAtMostTheChangeUnderWay) {
               SiteState::kOpened)
         << i;
   }
+}
+
+// What a form sent by GET carries in its address (a password, an e-mail address) never reaches
+// the record's files; its scheme, host, port and path are kept.
+TEST(CampaignRecordTest, WhatAFormSentNeverReachesTheRecord) {
+  test_support::TempFolder folder;
+  CampaignRecord record(folder.path());
+  ASSERT_TRUE(record.Note("http://a.example/", SiteState::kSubmitted,
+                          "http://me:pw@a.example:8080/send?email=me%40x.org&password=hunter2#end",
+                          kNow));
+  EXPECT_EQ(record.Get("http://a.example/")->submitted_to, "http://a.example:8080/send");
+  const std::string bytes = RecordBytes(folder.path());
+  EXPECT_NE(bytes.find("a.example:8080/send"), std::string::npos);
+  for (const char* secret : {"hunter2", "me%40x.org", "pw@"}) {
+    EXPECT_EQ(bytes.find(secret), std::string::npos) << secret;
+  }
+}
+
+// A record of the first version, whose addresses hold what forms sent, is brought up to date in
+// one go: both tables scrubbed, the history cut to the last changes of each site, nothing else
+// lost, and no old page left in the files.
+TEST(CampaignRecordTest, ARecordOfTheFirstVersionIsScrubbedAndKeptWhole) {
+  test_support::TempFolder folder;
+  std::string sql =
+      "PRAGMA application_id=1348824180; PRAGMA user_version=1; PRAGMA journal_mode=WAL;"
+      "CREATE TABLE sites (address TEXT PRIMARY KEY NOT NULL, state INTEGER NOT NULL, changed "
+      "INTEGER NOT NULL, submitted_to TEXT NOT NULL DEFAULT '', answer_title TEXT NOT NULL "
+      "DEFAULT '', failure TEXT NOT NULL DEFAULT '', check_outcome INTEGER NOT NULL DEFAULT 0, "
+      "check_detail TEXT NOT NULL DEFAULT '', checked INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID;"
+      "CREATE TABLE history (address TEXT NOT NULL, state INTEGER NOT NULL, time INTEGER NOT "
+      "NULL, detail TEXT NOT NULL DEFAULT '');"
+      "INSERT INTO sites VALUES ('http://a.example/', 3, 1797500000, "
+      "'http://a.example/send?password=hunter2', 'Thanks', '', 0, '', 0);"
+      "INSERT INTO sites VALUES ('http://b.example/', 5, 1797500000, '', '', 'refused', 3, "
+      "'404', 1797500100);";
+  for (int i = 0; i < 30; ++i) {
+    sql += "INSERT INTO history VALUES ('http://a.example/', 3, " + std::to_string(kNow + i) +
+           ", 'http://a.example/send?password=hunter2');";
+  }
+  sql += "INSERT INTO history VALUES ('http://b.example/', 5, 1797500000, 'refused');";
+  RunSql(folder.path(), sql);
+
+  std::string told;
+  {
+    CampaignRecord record(folder.path(), &told);
+    EXPECT_EQ(told, "");
+    const auto a = record.Get("http://a.example/");
+    ASSERT_TRUE(a.has_value());
+    EXPECT_EQ(a->state, SiteState::kSubmitted);
+    EXPECT_EQ(a->submitted_to, "http://a.example/send");
+    EXPECT_EQ(a->answer_title, "Thanks");
+    EXPECT_EQ(record.Get("http://b.example/")->failure, "refused");
+    EXPECT_EQ(record.BriefOf("http://b.example/").check, CheckOutcome::kGone);
+    EXPECT_EQ(RecordBytes(folder.path()).find("hunter2"), std::string::npos);
+  }
+  EXPECT_EQ(QuerySql(folder.path(), "PRAGMA user_version"), 2);
+  EXPECT_EQ(QuerySql(folder.path(), "SELECT count(*) FROM history WHERE address = "
+                                    "'http://a.example/'"),
+            kHistoryPerSite);
+  EXPECT_EQ(QuerySql(folder.path(), "SELECT min(time) FROM history WHERE address = "
+                                    "'http://a.example/'"),
+            kNow + 30 - kHistoryPerSite)
+      << "the last changes are kept";
+  EXPECT_EQ(QuerySql(folder.path(), "SELECT count(*) FROM history WHERE detail = "
+                                    "'http://a.example/send'"),
+            kHistoryPerSite);
+  EXPECT_EQ(QuerySql(folder.path(), "SELECT count(*) FROM history WHERE address = "
+                                    "'http://b.example/'"),
+            1);
+  EXPECT_EQ(RecordBytes(folder.path()).find("hunter2"), std::string::npos);
+}
+
+// The history keeps each site's last changes of state, and a check is no change of state.
+TEST(CampaignRecordTest, TheHistoryKeepsTheLastChangesOfEachSite) {
+  test_support::TempFolder folder;
+  {
+    CampaignRecord record(folder.path());
+    for (int i = 0; i < 30; ++i) {
+      ASSERT_TRUE(record.Mark({"http://a.example/"},
+                              i % 2 ? SiteState::kSkipped : SiteState::kNotVisited, kNow + i));
+      ASSERT_TRUE(record.NoteCheck("http://a.example/", CheckOutcome::kReachable, "200", kNow));
+    }
+  }
+  EXPECT_EQ(QuerySql(folder.path(), "SELECT count(*) FROM history"), kHistoryPerSite);
+}
+
+// "Mark Not Done" says there is work to do at a site: a dead mark goes until the next check.
+TEST(CampaignRecordTest, MarkingASiteNotDoneClearsItsDeadMark) {
+  test_support::TempFolder folder;
+  CampaignRecord record(folder.path());
+  ASSERT_TRUE(record.NoteCheck("http://a.example/", CheckOutcome::kUnreachable, "refused", kNow));
+  ASSERT_TRUE(record.NoteCheck("http://b.example/", CheckOutcome::kGone, "404", kNow));
+  ASSERT_TRUE(record.Mark({"http://a.example/"}, SiteState::kNotVisited, kNow));
+  ASSERT_TRUE(record.Mark({"http://b.example/"}, SiteState::kSkipped, kNow));
+  EXPECT_EQ(record.BriefOf("http://a.example/").check, CheckOutcome::kNotChecked);
+  EXPECT_EQ(record.BriefOf("http://b.example/").check, CheckOutcome::kGone);
+  ASSERT_TRUE(record.NoteCheck("http://a.example/", CheckOutcome::kGone, "410", kNow));
+  EXPECT_EQ(record.BriefOf("http://a.example/").check, CheckOutcome::kGone);
+}
+
+// The record and its journal's files are the user's alone, whatever the umask; a record made
+// before with the umask's mode is made theirs alone when it is opened.
+TEST(CampaignRecordTest, TheRecordsFilesAreTheUsersAloneWhateverTheUmask) {
+  test_support::TempFolder folder;
+  const mode_t umask_before = umask(0);
+  {
+    CampaignRecord record(folder.path());
+    ASSERT_TRUE(record.Note("http://a.example/", SiteState::kOpened, "", kNow).ok());
+    for (const char* ending : {"", "-wal", "-shm"}) {
+      const fs::path file = folder.path() / (std::string(kRecordFileName) + ending);
+      EXPECT_EQ(fs::status(file).permissions(), fs::perms(0600)) << file;
+    }
+  }
+  fs::permissions(folder.path() / kRecordFileName, fs::perms(0644));
+  CampaignRecord again(folder.path());
+  umask(umask_before);
+  EXPECT_EQ(fs::status(folder.path() / kRecordFileName).permissions(), fs::perms(0600));
+}
+
+// A record that another program holds is the user's work: it stays where it is, and the changes
+// wait until it can be written.
+TEST(CampaignRecordTest, ARecordHeldByAnotherProgramIsKeptAndTheChangesWait) {
+  test_support::TempFolder folder;
+  {
+    CampaignRecord record(folder.path());
+    ASSERT_TRUE(record.Note("http://a.example/", SiteState::kOpened, "", kNow).ok());
+  }
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((folder.path() / kRecordFileName).c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other,
+                         "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
+                         "UPDATE sites SET changed = changed;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  std::string told;
+  CampaignRecord held(folder.path(), &told);
+  EXPECT_NE(told.find("locked"), std::string::npos) << told;
+  EXPECT_EQ(held.BriefOf("http://a.example/").state, SiteState::kOpened) << told;
+  EXPECT_FALSE(held.Note("http://b.example/", SiteState::kSkipped, "", kNow).ok());
+  EXPECT_FALSE(held.Mark({"http://b.example/"}, SiteState::kSkipped, kNow).ok());
+  EXPECT_EQ(held.BriefOf("http://b.example/").state, SiteState::kSkipped);
+  EXPECT_TRUE(held.HasUnwrittenChanges());
+
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(FilesIn(folder.path()), std::vector<std::string>{kRecordFileName});
+  ASSERT_TRUE(held.WriteUnwritten().ok());
+  EXPECT_FALSE(held.HasUnwrittenChanges());
+  EXPECT_EQ(held.BriefOf("http://a.example/").state, SiteState::kOpened) << "read again";
+  CampaignRecord again(folder.path());
+  EXPECT_EQ(again.BriefOf("http://a.example/").state, SiteState::kOpened);
+  EXPECT_EQ(again.BriefOf("http://b.example/").state, SiteState::kSkipped);
+}
+
+// A record in a folder that cannot be written is read and shown; the changes wait, and a reader
+// reads it as it lies. A full disk keeps the record as it was, and takes the changes once there
+// is room.
+TEST(CampaignRecordTest, AReadOnlyFolderOrAFullDiskKeepsTheRecordWhole) {
+  test_support::TempFolder folder;
+  {
+    CampaignRecord record(folder.path());
+    ASSERT_TRUE(record.Note("http://a.example/", SiteState::kOpened, "", kNow).ok());
+    ASSERT_TRUE(record.Note("http://b.example/", SiteState::kSubmitted, "http://b.example/s", kNow));
+  }
+  const std::string before = RecordBytes(folder.path());
+  const bool ran = test_support::RunInOwnMounts(
+      [&] { return test_support::MountReadOnly(folder.path()); },
+      [&] {
+        std::string told;
+        CampaignRecord record(folder.path(), &told);
+        EXPECT_NE(told.find("cannot be written"), std::string::npos) << told;
+        EXPECT_EQ(record.BriefOf("http://a.example/").state, SiteState::kOpened);
+        EXPECT_EQ(record.Get("http://b.example/")->submitted_to, "http://b.example/s");
+        EXPECT_FALSE(record.Note("http://c.example/", SiteState::kFilled, "", kNow).ok());
+        EXPECT_EQ(record.BriefOf("http://c.example/").state, SiteState::kFilled);
+        EXPECT_EQ(record.All()->size(), 3u);
+
+        std::string reader_told;
+        CampaignRecord reader(folder.path(), &reader_told, RecordAccess::kReadOnly);
+        EXPECT_EQ(reader_told, "");
+        EXPECT_EQ(reader.All()->size(), 2u);
+      });
+  if (!ran) GTEST_SKIP() << "no mount namespace may be made here";
+  EXPECT_EQ(FilesIn(folder.path()), std::vector<std::string>{kRecordFileName});
+  EXPECT_TRUE(RecordBytes(folder.path()) == before) << "the record's bytes are as they were";
+
+  test_support::TempFolder disk;
+  test_support::RunInOwnMounts(
+      [&] { return test_support::MountSmallDisk(disk.path(), 512 * 1024); },
+      [&] {
+        const fs::path data = disk.path() / "data";
+        CampaignRecord record(data);
+        ASSERT_TRUE(record.Note("http://a.example/", SiteState::kOpened, "", kNow).ok());
+        {
+          std::ofstream filler(disk.path() / "filler", std::ios::binary);
+          const std::string block(4096, 'x');
+          while (filler.write(block.data(), block.size())) {
+          }
+        }
+        const std::string reason(64 * 1024, 'r');
+        Status written;
+        for (int i = 0; i < 20 && written.ok(); ++i) {
+          written = record.Note("http://site" + std::to_string(i) + ".example/",
+                                SiteState::kFailed, reason, kNow);
+        }
+        ASSERT_FALSE(written.ok());
+        EXPECT_NE(written.error().message.find("full"), std::string::npos)
+            << written.error().message;
+        EXPECT_EQ(FilesIn(data), (std::vector<std::string>{kRecordFileName,
+                                                            std::string(kRecordFileName) + "-shm",
+                                                            std::string(kRecordFileName) + "-wal"}));
+        fs::remove(disk.path() / "filler");
+        ASSERT_TRUE(record.WriteUnwritten().ok());
+        const std::size_t count = record.CountSites();
+        CampaignRecord again(data);
+        EXPECT_EQ(again.All()->size(), count);
+        EXPECT_EQ(again.BriefOf("http://a.example/").state, SiteState::kOpened);
+      });
+}
+
+// A record of a newer version is left exactly as it is: neither read nor written.
+TEST(CampaignRecordTest, ARecordOfANewerVersionIsLeftAsItIs) {
+  test_support::TempFolder folder;
+  RunSql(folder.path(),
+         "PRAGMA application_id=1348824180; PRAGMA user_version=99; CREATE TABLE future (x);");
+  const std::string before = RecordBytes(folder.path());
+  std::string told;
+  CampaignRecord record(folder.path(), &told);
+  EXPECT_NE(told.find("newer version"), std::string::npos) << told;
+  EXPECT_FALSE(record.Note("http://a.example/", SiteState::kOpened, "", kNow).ok());
+  EXPECT_EQ(FilesIn(folder.path()), std::vector<std::string>{kRecordFileName});
+  EXPECT_TRUE(RecordBytes(folder.path()) == before) << "the record's bytes are as they were";
 }
 
 }  // namespace

@@ -2,8 +2,19 @@
 
 namespace pelterra::campaign {
 
-std::string CsvField(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+namespace {
+
+// The characters with which a spreadsheet's formula may start.
+constexpr std::string_view kFormulaStarts = "=+-@\t\r";
+
+}  // namespace
+
+std::string CsvField(std::string_view raw) {
+  std::string text(raw);
+  if (!text.empty() && kFormulaStarts.find(text.front()) != std::string_view::npos) {
+    text.insert(0, 1, '\'');
+  }
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
   std::string quoted = "\"";
   for (const char c : text) {
     if (c == '"') quoted += '"';

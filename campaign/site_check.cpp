@@ -2,6 +2,7 @@
 
 #include <libsoup/soup.h>
 
+#include <algorithm>
 #include <deque>
 
 #include "base/glib_ptr.h"
@@ -26,6 +27,31 @@ std::string Unreachable(const GError* error) {
   }
   if (error->domain == G_TLS_ERROR) return Compose(kSecureConnectionFailed, {error->message});
   return error->message;
+}
+
+// Whether a request failed for want of a network rather than for anything of the site's: no name
+// server could be asked, or no route leads anywhere.
+bool IsNoNetwork(const GError* error) {
+  return g_error_matches(error, G_RESOLVER_ERROR, G_RESOLVER_ERROR_TEMPORARY_FAILURE) ||
+         g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NETWORK_UNREACHABLE);
+}
+
+// Whether `address` is of this computer (a loopback address, "localhost", a file), which needs no
+// network to be checked.
+bool IsOfThisComputer(const std::string& address) {
+  const std::string host = sites::HostOf(address);
+  if (host.empty()) return true;
+  if (g_ascii_strcasecmp(host.c_str(), "localhost") == 0) return true;
+  std::string bare = host;
+  if (bare.size() > 2 && bare.front() == '[' && bare.back() == ']') {
+    bare = bare.substr(1, bare.size() - 2);
+  }
+  const GObjectPtr<GInetAddress> ip(g_inet_address_new_from_string(bare.c_str()));
+  return ip && g_inet_address_get_is_loopback(ip.get());
+}
+
+bool NetworkAvailable() {
+  return g_network_monitor_get_network_available(g_network_monitor_get_default());
 }
 
 }  // namespace
@@ -56,21 +82,40 @@ struct SiteChecker::Impl {
   std::vector<std::string> addresses;
   CheckOptions options;
   std::function<void(const CheckResult&)> checked;
-  std::function<void(bool)> finished;
+  std::function<void(CheckEnd)> finished;
   GObjectPtr<SoupSession> session;
   std::size_t next = 0;
   std::size_t done = 0;
+  // Sites that answered, or failed for a reason of their own; and those that failed for want of
+  // a network.
+  std::size_t answered = 0;
+  std::size_t without_network = 0;
   bool running = false;
+  gulong network_changed = 0;
   std::deque<std::unique_ptr<Request>> in_flight;
+
+  // Every site beyond this computer needs the network.
+  bool NeedsNetwork() const {
+    return std::any_of(addresses.begin() + static_cast<std::ptrdiff_t>(next), addresses.end(),
+                       [](const std::string& address) { return !IsOfThisComputer(address); });
+  }
 
   void StartMore() {
     while (running && in_flight.size() < options.at_once && next < addresses.size()) {
       StartOne(addresses[next++]);
     }
-    if (running && in_flight.empty() && next == addresses.size()) {
-      running = false;
-      if (finished) finished(false);
-    }
+    if (running && in_flight.empty() && next == addresses.size()) End(CheckEnd::kAllChecked);
+  }
+
+  void End(CheckEnd end) {
+    if (!running) return;
+    Stop();
+    if (finished) finished(end);
+  }
+
+  static void OnNetworkChanged(GNetworkMonitor*, gboolean available, gpointer data) {
+    auto* impl = static_cast<Impl*>(data);
+    if (!available && impl->NeedsNetwork()) impl->End(CheckEnd::kOffline);
   }
 
   void StartOne(const std::string& address) {
@@ -116,7 +161,15 @@ struct SiteChecker::Impl {
       return;
     }
     CheckResult outcome;
-    if (error) {
+    if (error && IsNoNetwork(error)) {
+      g_error_free(error);
+      impl->FinishWithoutNetwork(request);
+      return;
+    }
+    if (g_error_matches(error, G_TLS_ERROR, G_TLS_ERROR_BAD_CERTIFICATE)) {
+      outcome = {request->address, CheckOutcome::kCertificateNotTrusted, ""};
+      g_error_free(error);
+    } else if (error) {
       outcome = {request->address, CheckOutcome::kUnreachable, Unreachable(error)};
       g_error_free(error);
     } else {
@@ -127,7 +180,7 @@ struct SiteChecker::Impl {
     impl->Finish(request, outcome);
   }
 
-  void Finish(Request* request, const CheckResult& outcome) {
+  void Forget(Request* request) {
     if (request->time_limit) g_source_remove(request->time_limit);
     for (auto it = in_flight.begin(); it != in_flight.end(); ++it) {
       if (it->get() == request) {
@@ -135,7 +188,25 @@ struct SiteChecker::Impl {
         break;
       }
     }
+  }
+
+  void Finish(Request* request, const CheckResult& outcome) {
+    Forget(request);
+    ++answered;
     Report(outcome);
+    StartMore();
+  }
+
+  // The site is not found dead for want of a network. When no site has answered and a whole
+  // round of requests failed that way, the computer is offline: the run ends.
+  void FinishWithoutNetwork(Request* request) {
+    Forget(request);
+    ++done;
+    ++without_network;
+    if (answered == 0 && without_network >= std::min(options.at_once, addresses.size())) {
+      End(CheckEnd::kOffline);
+      return;
+    }
     StartMore();
   }
 
@@ -147,6 +218,10 @@ struct SiteChecker::Impl {
   void Stop() {
     if (!running) return;
     running = false;
+    if (network_changed != 0) {
+      g_signal_handler_disconnect(g_network_monitor_get_default(), network_changed);
+      network_changed = 0;
+    }
     // A request under way answers later: it finds its checker gone and only goes.
     for (auto& request : in_flight) {
       if (request->time_limit) g_source_remove(request->time_limit);
@@ -161,7 +236,7 @@ struct SiteChecker::Impl {
 
 SiteChecker::SiteChecker(std::vector<std::string> addresses, CheckOptions options,
                          std::function<void(const CheckResult&)> checked,
-                         std::function<void(bool stopped)> finished)
+                         std::function<void(CheckEnd end)> finished)
     : impl_(std::make_unique<Impl>()) {
   impl_->addresses = std::move(addresses);
   impl_->options = options;
@@ -178,14 +253,17 @@ SiteChecker::~SiteChecker() { impl_->Stop(); }
 void SiteChecker::Start() {
   if (impl_->running) return;
   impl_->running = true;
+  if (!NetworkAvailable() && impl_->NeedsNetwork()) {
+    impl_->End(CheckEnd::kOffline);
+    return;
+  }
+  impl_->network_changed =
+      g_signal_connect(g_network_monitor_get_default(), "network-changed",
+                       G_CALLBACK(Impl::OnNetworkChanged), impl_.get());
   impl_->StartMore();
 }
 
-void SiteChecker::Stop() {
-  if (!impl_->running) return;
-  impl_->Stop();
-  if (impl_->finished) impl_->finished(true);
-}
+void SiteChecker::Stop() { impl_->End(CheckEnd::kStopped); }
 
 std::size_t SiteChecker::total() const { return impl_->addresses.size(); }
 std::size_t SiteChecker::done() const { return impl_->done; }

@@ -21,6 +21,15 @@ struct CheckResult {
   std::string detail;  // the status, the new address, or why the site could not be reached
 };
 
+// How a run of checks ended.
+enum class CheckEnd {
+  kAllChecked,
+  kStopped,  // the user stopped it
+  // The computer has no network (GLib's network monitor says so, or every lookup so far failed
+  // for want of one): nothing more is checked, and no site is found dead for it.
+  kOffline,
+};
+
 struct CheckOptions {
   std::chrono::milliseconds time_limit = std::chrono::seconds(15);  // for each site, all in all
   std::size_t at_once = 20;                                         // requests at the same time
@@ -29,17 +38,18 @@ struct CheckOptions {
 class SiteChecker {
  public:
   // Checks `addresses` (each once) with the main loop of the thread that calls Start(): `checked`
-  // gets each result as it comes, `finished` is called once when all are checked or the checks
-  // were stopped. Neither is called after the checker is gone.
+  // gets each result as it comes, `finished` is called once when all are checked, the checks
+  // were stopped, or the computer turned out to have no network. A site that could not be
+  // reached for want of a network gets no result. Neither is called after the checker is gone.
   SiteChecker(std::vector<std::string> addresses, CheckOptions options,
               std::function<void(const CheckResult&)> checked,
-              std::function<void(bool stopped)> finished);
+              std::function<void(CheckEnd end)> finished);
   ~SiteChecker();
   SiteChecker(const SiteChecker&) = delete;
   SiteChecker& operator=(const SiteChecker&) = delete;
 
   void Start();
-  // Gives up every check under way and those not started; `finished` is called with true at once.
+  // Gives up every check under way and those not started; `finished` is called at once.
   void Stop();
 
   std::size_t total() const;

@@ -98,6 +98,8 @@ std::string DescribeOutcome(CheckOutcome outcome, std::string_view detail, bool 
       // TRANSLATORS: %1 is why the site could not be reached, as "connection refused".
       return Compose(words(N_("Unreachable (%1)")), {reason});
     }
+    case CheckOutcome::kCertificateNotTrusted:
+      return words(N_("Certificate not trusted"));
   }
   return {};
 }
@@ -121,7 +123,7 @@ SiteState AfterEvent(SiteState current, SiteState event) {
 }
 
 std::optional<CheckOutcome> OutcomeFromNumber(int number) {
-  if (number < 0 || number > static_cast<int>(CheckOutcome::kUnreachable)) return std::nullopt;
+  if (number < 0 || number > static_cast<int>(CheckOutcome::kCertificateNotTrusted)) return std::nullopt;
   return static_cast<CheckOutcome>(number);
 }
 

@@ -48,6 +48,9 @@ enum class CheckOutcome : std::uint8_t {
   kGone = 3,         // 404 or 410 (detail: the status)
   kServerError = 4,  // 5xx (detail: the status)
   kUnreachable = 5,  // no such name, refused, TLS failure, time-out (detail: why)
+  // The site answered over a secure connection whose certificate this computer does not trust
+  // (self-signed, expired, issued for another name): it is there, and the browser asks the user.
+  kCertificateNotTrusted = 6,
 };
 
 std::optional<CheckOutcome> OutcomeFromNumber(int number);
@@ -56,7 +59,7 @@ inline bool IsDead(CheckOutcome outcome) {
   return outcome == CheckOutcome::kGone || outcome == CheckOutcome::kUnreachable;
 }
 // The outcome with its detail, in English, as the report writes it: "Reachable", "Gone (404)",
-// "Unreachable (connection refused)", "Moved to other.example".
+// "Unreachable (connection refused)", "Moved to other.example", "Certificate not trusted".
 std::string OutcomeText(CheckOutcome outcome, std::string_view detail);
 // The outcome as the user reads it: OutcomeText in the user's language, the reasons below
 // included, for the list and what it tells assistive technologies.

@@ -85,6 +85,18 @@ std::string AsciiAddress(std::string_view address) {
       .get();
 }
 
+std::string BareAddress(std::string_view address) {
+  const std::string text(address);
+  if (text.find('\0') != std::string::npos) return {};
+  const std::unique_ptr<GUri, UriDeleter> uri(
+      g_uri_parse(text.c_str(), G_URI_FLAGS_ENCODED, nullptr));
+  if (!uri) return {};
+  const GCharPtr bare(g_uri_join(G_URI_FLAGS_ENCODED, g_uri_get_scheme(uri.get()), nullptr,
+                                 g_uri_get_host(uri.get()), g_uri_get_port(uri.get()),
+                                 g_uri_get_path(uri.get()), nullptr, nullptr));
+  return bare ? std::string(bare.get()) : std::string();
+}
+
 std::string HostOf(std::string_view address) {
   return WebHostOf(std::string(address)).value_or(std::string());
 }

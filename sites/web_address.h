@@ -27,6 +27,12 @@ std::optional<std::string> SiteOf(std::string_view address);
 // no absolute address keeps its ASCII characters and has every other byte percent-encoded.
 std::string AsciiAddress(std::string_view address);
 
+// `address` without what a form or a login may have put into it: its scheme, host, port and path
+// alone, with no user name or password, query or fragment ("https://h.example:8080/send" for
+// "https://me:pw@h.example:8080/send?password=x#top"). The empty text for text that is no absolute
+// address.
+std::string BareAddress(std::string_view address);
+
 // The host of an http or https address as the address writes it (the browser writes an
 // international name in its IDNA form, which no look-alike letter can imitate), or the empty text
 // for any other address.

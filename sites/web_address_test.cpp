@@ -66,5 +66,22 @@ TEST(WebAddressTest, HostAsTheAddressWritesIt) {
   EXPECT_EQ(HostOf("javascript:alert(1)"), "");
 }
 
+// What a form sends with GET, or a login in the address, never survives.
+TEST(WebAddressTest, ABareAddressKeepsSchemeHostPortAndPathAlone) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"http://h.example/send?email=me%40x.org&password=hunter2",
+       "http://h.example/send"},
+      {"https://me:secret@h.example:8443/a/b.php?x=1#top", "https://h.example:8443/a/b.php"},
+      {"http://127.0.0.1:5000/?password=1", "http://127.0.0.1:5000/"},
+      {"http://h.example", "http://h.example"},
+      {"http://h.example/a%20b?c", "http://h.example/a%20b"},
+      {"file:///home/user/form.html?x", "file:///home/user/form.html"},
+      {"/send?password=1", ""},
+      {"not an address", ""},
+      {"", ""},
+  };
+  for (const auto& [address, bare] : cases) EXPECT_EQ(BareAddress(address), bare) << address;
+}
+
 }  // namespace
 }  // namespace pelterra::sites

@@ -16,6 +16,9 @@
 namespace pelterra::autofill::web_extension {
 namespace {
 
+// Set in the fill's world of a document that a load's run has filled.
+constexpr char kLoadFilledName[] = "pelterraLoadFilled";
+
 std::size_t CountOf(const std::string& text) {
   return static_cast<std::size_t>(std::strtoull(text.c_str(), nullptr, 10));
 }
@@ -72,6 +75,14 @@ FillReply Fill(WebKitWebPage* page, WebKitScriptWorld* world, const FillRequest&
   std::optional<FillWorld> fill = EnterWorld(page, world, error);
   if (!fill) return Failed(error);
   JSCContext* context = fill->context.get();
+  // A document keeps its window object, and this world's, while the browser keeps it in memory
+  // for Back and Forward: one that a load filled before shows what the user left in it.
+  if (request.on_load) {
+    GObjectPtr<JSCValue> filled(jsc_context_get_value(context, kLoadFilledName));
+    if (filled && jsc_value_to_boolean(filled.get())) return FillReply{};
+    GObjectPtr<JSCValue> yes(jsc_value_new_boolean(context, TRUE));
+    jsc_context_set_value(context, kLoadFilledName, yes.get());
+  }
 
   GObjectPtr<JSCValue> collect = EvaluateScript(context, "collect_fields.js", error);
   if (!collect) return Failed(error);

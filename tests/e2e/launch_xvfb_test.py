@@ -12,7 +12,14 @@ runs from a fresh copy of PROGRAM_FOLDER.
 - A second start while the program runs raises the running window and exits 0: one program, one
   window, and the data never open twice.
 - In German (LANGUAGE=de), the options' help and the window's menus and buttons are German.
+- SIGTERM (the desktop's logout) and SIGINT end the program as "Exit" does: a download under way
+  leaves neither its file nor its partial file, and the program exits 0.
+- Without a session bus, where no start can hand over to another, a second start on the same
+  data says so on standard error and ends with status 1; the first goes on.
 """
+
+import fcntl
+import signal
 
 import os
 import subprocess
@@ -23,6 +30,7 @@ import traceback
 
 from pelterra_driver import (Atspi, Failure, Program, Role, find_all, fresh_program_folder,
                              wait_for)
+from test_pages import TestPages
 
 
 def run_without_display(program, *arguments):
@@ -96,6 +104,78 @@ def second_start(folder, log_path):
         first.kill()
 
 
+def ends_on_signals(program_folder, temp, log_path):
+    downloads = os.path.join(temp, "Downloads")
+    os.makedirs(downloads)
+    config = os.environ["XDG_CONFIG_HOME"]
+    os.makedirs(config, exist_ok=True)
+    with open(os.path.join(config, "user-dirs.dirs"), "w", encoding="utf-8") as dirs:
+        dirs.write(f'XDG_DOWNLOAD_DIR="{downloads}"\n')
+    with TestPages() as pages:
+        folder = fresh_program_folder(program_folder, os.path.join(temp, "signals"))
+        # The page shown at start sends the browser to a file that never finishes arriving.
+        with open(os.path.join(folder, "pelterrahelp.html"), "w", encoding="utf-8") as page:
+            page.write('<meta http-equiv="refresh" content="0; url='
+                       f'{pages.url("/slow-file")}">')
+        for number in (signal.SIGTERM, signal.SIGINT):
+            program = Program(folder, log_path).start()
+            try:
+                wait_for(lambda: any(name.endswith(".wkdownload") for name in os.listdir(downloads)),
+                         "a download under way")
+                os.kill(program.process.pid, number)
+                status = program.wait_exit()
+            finally:
+                program.kill()
+            check(status == 0, f"{number.name} ends the program with status 0, not {status}")
+            check(os.listdir(downloads) == [],
+                  f"{number.name} leaves nothing of the download: {os.listdir(downloads)}")
+
+
+def held_by(folder):
+    """Whether a program holds the lock of the data folder `folder`."""
+    fd = os.open(folder, os.O_RDONLY | os.O_DIRECTORY)
+    try:
+        fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        fcntl.flock(fd, fcntl.LOCK_UN)
+        return False
+    except BlockingIOError:
+        return True
+    finally:
+        os.close(fd)
+
+
+def one_program_without_a_session_bus(program_folder, temp, log_path):
+    folder = fresh_program_folder(program_folder, os.path.join(temp, "no-bus"))
+    environment = dict(os.environ, DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent/bus",
+                       NO_AT_BRIDGE="1")
+    program = os.path.join(folder, "pelterra")
+    with open(log_path, "ab") as log:
+        first = subprocess.Popen([program], env=environment, stdin=subprocess.DEVNULL, stdout=log,
+                                 stderr=subprocess.STDOUT, start_new_session=True)
+    try:
+        wait_for(lambda: held_by(folder), "the first program to hold its data folder")
+        said = os.path.join(temp, "second-start.txt")
+        with open(said, "wb") as errors:
+            second = subprocess.Popen([program], env=environment, stdin=subprocess.DEVNULL,
+                                      stdout=subprocess.DEVNULL, stderr=errors,
+                                      start_new_session=True)
+        told = ""
+        try:
+            told = wait_for(lambda: "pelterra: " in open(said, encoding="utf-8").read() and
+                            open(said, encoding="utf-8").read(), "the second start to say why")
+        finally:
+            second.send_signal(signal.SIGTERM)
+            second.wait(60)
+        check("Pelterra cannot start with the data in" in told and "another Pelterra" in told,
+              f"the second start tells why it does not run: {told!r}")
+        check(second.returncode == 1, f"the second start ends with status 1, not {second.returncode}")
+        check(first.poll() is None, "the first program goes on")
+    finally:
+        if first.poll() is None:
+            first.send_signal(signal.SIGTERM)
+        first.wait(60)
+
+
 def main():
     program_folder = sys.argv[1]
     with tempfile.TemporaryDirectory() as temp:
@@ -107,6 +187,8 @@ def main():
             command_line(os.path.join(folder, "pelterra"))
             second_start(folder, log_path)
             in_german(os.path.join(folder, "pelterra"), folder, log_path)
+            ends_on_signals(program_folder, temp, log_path)
+            one_program_without_a_session_bus(program_folder, temp, log_path)
         except Exception:  # pylint: disable=broad-except
             traceback.print_exc()
             if os.path.exists(log_path):

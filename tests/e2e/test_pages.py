@@ -1,6 +1,6 @@
 """Web pages for the end-to-end tests, served from 127.0.0.1 on a free port.
 
-/form.html is a directory site's submission form. Its own script reports the form's values to
+/form.html is a directory site's submission form; /slow-file a download that never ends. Its own script reports the form's values to
 /report whenever a field announces a change (a `change` event, which Pelterra sends after it has
 written a value) and, besides, whenever a poll finds the values changed. Each load of the form
 carries a number of its own, so reports can be told apart by the load that sent them.
@@ -79,6 +79,7 @@ class TestPages:
         self._requests = []
         self._reports = []
         self._form_loads = 0
+        self._stopped = threading.Event()
         pages = self
 
         class Handler(BaseHTTPRequestHandler):
@@ -94,6 +95,8 @@ class TestPages:
                     with pages._lock:
                         pages._requests.append(path)
                     self._send(SECOND_PAGE)
+                elif path == "/slow-file":
+                    self._send_slowly()
                 else:
                     self.send_error(404)
 
@@ -115,6 +118,18 @@ class TestPages:
                 self.end_headers()
                 self.wfile.write(data)
 
+            def _send_slowly(self):
+                """A file to download that sends its first bytes, then nothing until the server
+                ends: a download under way for as long as a test needs."""
+                self.send_response(200)
+                self.send_header("Content-Type", "application/octet-stream")
+                self.send_header("Content-Disposition", 'attachment; filename="slow.bin"')
+                self.send_header("Content-Length", str(10 * 1024 * 1024))
+                self.end_headers()
+                self.wfile.write(b"x" * 65536)
+                self.wfile.flush()
+                pages._stopped.wait()
+
             def log_message(self, *args):
                 pass
 
@@ -127,6 +142,7 @@ class TestPages:
         return self
 
     def __exit__(self, *exc):
+        self._stopped.set()
         self._server.shutdown()
         self._server.server_close()
 
