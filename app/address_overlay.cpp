@@ -54,8 +54,22 @@ void AddressOverlay::ShowPage(const std::string& address, ConnectionSecurity sec
   Update();
 }
 
-void AddressOverlay::ShowLink(const std::string& address) {
-  link_ = address;
+void AddressOverlay::ShowLink(std::string_view address) {
+  // The label shows some eighty characters of it, its beginning and its end, but lays out all it
+  // holds: a link's address, which a page may make megabytes long, is cut to its ends first.
+  constexpr std::size_t kEnds = 1000;
+  if (address.size() <= 2 * kEnds) {
+    link_ = std::string(address);
+  } else {
+    // Cut where no UTF-8 character goes on.
+    const auto starts_character = [&](std::size_t at) {
+      return (static_cast<unsigned char>(address[at]) & 0xC0) != 0x80;
+    };
+    std::size_t head = kEnds, tail = address.size() - kEnds;
+    while (head > 0 && !starts_character(head)) --head;
+    while (tail < address.size() && !starts_character(tail)) ++tail;
+    link_ = std::string(address.substr(0, head)) + "\u2026" + std::string(address.substr(tail));
+  }
   Update();
 }
 

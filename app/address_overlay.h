@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include <gtkmm.h>
 
@@ -24,7 +25,7 @@ class AddressOverlay : public Gtk::Label {
   // The page at `address` is on screen.
   void ShowPage(const std::string& address, ConnectionSecurity security);
   // The pointer is on a link to `address`; the empty text: on no link any more.
-  void ShowLink(const std::string& address);
+  void ShowLink(std::string_view address);
   // Moves the label to the other lower corner, out of the pointer's way, when the pointer at
   // (x, y) of the browser area is over it.
   void AvoidPointer(double x, double y);

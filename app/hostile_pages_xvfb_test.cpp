@@ -1,6 +1,7 @@
 // Pages that would freeze or flood the window, in the real main window: the window goes on
 // answering, and a page beyond what the fill takes over is left alone with a word why.
 #include <gtest/gtest.h>
+#include <webkit2/webkit2.h>
 
 #include <string>
 
@@ -20,6 +21,19 @@ class HostilePagesXvfbTest : public ::testing::Test {
       return {200, "text/html",
               "<title>long</title><input name=title><script>"
               "document.querySelector('input').name = 'x'.repeat(20000000);</script>"};
+    }
+    if (target == "/long-named-field") {
+      // A field whose name is beyond the fill's bound, beside one that the user typed into.
+      return {200, "text/html",
+              "<title>long field</title><input name=notes><input name=title><script>"
+              "document.querySelector('[name=title]').name = 'x'.repeat(2000000);"
+              "document.querySelector('[name=notes]').value = 'typed';</script>"};
+    }
+    if (target == "/long-address") {
+      // Follows a link to an address longer than any browser loads.
+      return {200, "text/html",
+              "<title>long address</title><script>addEventListener('load', () => "
+              "location.href = '/far?' + 'x'.repeat(3 * 1024 * 1024));</script>"};
     }
     if (target == "/asks") {
       // Asks for the user's location at once, and again and again later.
@@ -47,6 +61,37 @@ TEST_F(HostilePagesXvfbTest, APageBeyondTheFillsBoundIsToldAndLeftAlone) {
             "The page of 127.0.0.1 was not filled: one of its fields has a name of 20000000 "
             "characters, more than the 10000 that Pelterra reads.");
   EXPECT_EQ(harness_.RunInPage("return document.querySelector('input').value;"), "");
+}
+
+// The browser hands the window the state of a page's fields when the page is left, and keeps it
+// with the page's place in history: a field named beyond the fill's bound stays out of it, so
+// that a page cannot make the window copy megabytes at every load.
+TEST_F(HostilePagesXvfbTest, AFieldNamedBeyondTheFillsBoundStaysOutOfTheStateThatHistoryKeeps) {
+  harness_.StartUp("");
+  const std::string page = server_.origin() + "/long-named-field";
+  ASSERT_TRUE(harness_.Load(page));
+  // A reload leaves the page, as every load of it again does; it keeps no page in memory.
+  harness_.completed = 0;
+  ASSERT_TRUE(harness_.browser().RunCommand(BrowserCommand::kReload));
+  ASSERT_TRUE(RunUntil([&] { return server_.targets().size() == 2; }));
+  ASSERT_TRUE(harness_.WaitForDocument(page));
+  auto* view = WEBKIT_WEB_VIEW(harness_.browser().view().gobj());
+  WebKitWebViewSessionState* state = webkit_web_view_get_session_state(view);
+  GBytes* bytes = webkit_web_view_session_state_serialize(state);
+  EXPECT_LT(g_bytes_get_size(bytes), 100'000u) << "the history holds the field's name";
+  g_bytes_unref(bytes);
+  webkit_web_view_session_state_unref(state);
+}
+
+// An address longer than browsers load (2 MiB) is not loaded: the window would copy it at every
+// step of the load.
+TEST_F(HostilePagesXvfbTest, AnAddressLongerThanBrowsersLoadIsNotLoaded) {
+  harness_.StartUp("");
+  const std::string page = server_.origin() + "/long-address";
+  ASSERT_TRUE(harness_.Load(page));
+  test_support::RunFor(std::chrono::milliseconds(500));
+  EXPECT_EQ(harness_.browser().CurrentAddress(), page);
+  EXPECT_EQ(server_.targets().size(), 1u);
 }
 
 // The window never waits on a page: while a page reloads itself without end, a timer of the

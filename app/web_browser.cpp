@@ -18,6 +18,7 @@
 #include "app/address_overlay.h"
 #include "app/find_bar.h"
 #include "app/page_template.h"
+#include "autofill/fill_message.h"
 #include "base/glib_ptr.h"
 #include "base/translation.h"
 #include "sites/web_address.h"
@@ -38,6 +39,9 @@ constexpr char kPageStyleHandler[] = "pageStyle";
 bool IsWebAddress(const char* uri) {
   return uri && (g_str_has_prefix(uri, "http://") || g_str_has_prefix(uri, "https://"));
 }
+
+// The longest address that the browser loads, as other browsers draw the line.
+constexpr std::size_t kLongestNavigation = 2 * 1024 * 1024;
 
 // The mouse's back and forward buttons, as X numbers them.
 constexpr guint kBackButton = 8;
@@ -114,6 +118,29 @@ const char* PlainReason(const GError* error) {
     }
   }
   return N_("The page could not be loaded.");
+}
+
+// Keeps a page's fields with absurd names or values out of the state that the browser hands the
+// window as the page is left (pages/form_state_guard.js), in every frame of every document.
+void AddFormStateGuard(WebKitUserContentManager* content) {
+  constexpr char kPath[] = "/org/pelterra/app/pages/form_state_guard.js";
+  std::unique_ptr<GBytes, decltype(&g_bytes_unref)> bytes(
+      g_resource_lookup_data(pelterra_app_get_resource(), kPath, G_RESOURCE_LOOKUP_FLAGS_NONE,
+                             nullptr),
+      &g_bytes_unref);
+  if (!bytes) return;
+  gsize size = 0;
+  const auto* source = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
+  // No value that a user types is a megabyte long.
+  constexpr std::size_t kLongestValue = 1024 * 1024;
+  const std::string script = std::string(source, size) + "(" +
+                             std::to_string(autofill::kMaxFieldNameLength) + ", " +
+                             std::to_string(kLongestValue) + ");";
+  WebKitUserScript* guard = webkit_user_script_new_for_world(
+      script.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kScriptWorldName, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, guard);
+  webkit_user_script_unref(guard);
 }
 
 // What the error page shows of a certificate that the browser did not trust, and the address
@@ -378,15 +405,17 @@ struct WebBrowser::Impl {
   // address replaces it (one to the same address is the form's own, asked for again, as a form
   // sent to a new window is, or its redirection).
   void NoteNavigation(WebKitNavigationAction* action) {
-    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-    const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
-    const std::string target = uri ? uri : "";
     const auto type = webkit_navigation_action_get_navigation_type(action);
-    if (type == WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED ||
-        type == WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED) {
+    const bool form = type == WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED ||
+                      type == WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED;
+    if (!form && !form_navigation) return;
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    const std::string target =
+        sites::KeptAddress(request ? webkit_uri_request_get_uri(request) : nullptr);
+    if (form) {
       form_navigation =
           FormNavigation{target, webkit_navigation_action_is_user_gesture(action) != FALSE};
-    } else if (form_navigation && form_navigation->target != target) {
+    } else if (form_navigation->target != target) {
       form_navigation.reset();
     }
   }
@@ -412,7 +441,7 @@ struct WebBrowser::Impl {
                webkit_web_view_get_tls_info(view.get(), &certificate, &errors)) {
       security = errors == 0 ? ConnectionSecurity::kSecure : ConnectionSecurity::kException;
     }
-    address.ShowPage(uri, security);
+    address.ShowPage(sites::KeptAddress(uri), security);
   }
   GObjectPtr<GCancellable> cancellable{g_cancellable_new()};
   // Calls into the document on screen that wait for its answer.
@@ -458,8 +487,8 @@ struct WebBrowser::Impl {
   std::map<std::string, double> zoom_by_site;
 
   std::string SiteOnScreen() const {
-    const char* uri = webkit_web_view_get_uri(view.get());
-    return uri ? sites::SiteOf(uri).value_or(uri) : std::string();
+    const std::string uri = sites::KeptAddress(webkit_web_view_get_uri(view.get()));
+    return sites::SiteOf(uri).value_or(uri);
   }
   // The page's site takes the zoom chosen for it, or none.
   void ApplySiteZoom() {
@@ -511,8 +540,8 @@ struct WebBrowserSignals {
     }
     if (event == WEBKIT_LOAD_COMMITTED) {
       browser->impl_->load_provisional = false;
-      const char* uri = webkit_web_view_get_uri(browser->impl_->view.get());
-      browser->impl_->committed_address = uri ? uri : "";
+      browser->impl_->committed_address =
+          sites::KeptAddress(webkit_web_view_get_uri(browser->impl_->view.get()));
       browser->impl_->downloads->PageChanged();
       browser->impl_->GiveUpUnanswered();
       browser->impl_->ApplySiteZoom();
@@ -552,8 +581,8 @@ struct WebBrowserSignals {
     } else if (WEBKIT_IS_POINTER_LOCK_PERMISSION_REQUEST(request)) {
       what = N_("control of the pointer");
     }
-    const char* uri = webkit_web_view_get_uri(view);
-    static_cast<WebBrowser*>(self)->permission_refused_.emit(uri ? uri : "", _(what));
+    static_cast<WebBrowser*>(self)->permission_refused_.emit(
+        sites::KeptAddress(webkit_web_view_get_uri(view)), _(what));
     return TRUE;
   }
 
@@ -565,10 +594,11 @@ struct WebBrowserSignals {
     browser->impl_->load_failed = true;
     const char* reason = PlainReason(error);
     if (!reason || !failing_uri) return FALSE;
-    const std::string page = ErrorPage(failing_uri, _(reason), error->message);
+    const std::string address = sites::KeptAddress(failing_uri);
+    const std::string page = ErrorPage(address, _(reason), error->message);
     browser->impl_->error_page_loading = true;
     webkit_web_view_load_alternate_html(view, page.c_str(), failing_uri, failing_uri);
-    browser->load_failed_.emit(failing_uri, reason);
+    browser->load_failed_.emit(address, reason);
     return TRUE;
   }
 
@@ -580,7 +610,8 @@ struct WebBrowserSignals {
     auto* browser = static_cast<WebBrowser*>(self);
     WebBrowser::Impl& impl = *browser->impl_;
     impl.load_failed = true;
-    const std::string host = sites::HostOf(failing_uri);
+    const std::string address = sites::KeptAddress(failing_uri);
+    const std::string host = sites::HostOf(address);
     const GCharPtr token(g_uuid_string_random());
     impl.certificate_offer = WebBrowser::Impl::CertificateOffer{
         token.get(), GObjectPtr<GTlsCertificate>(G_TLS_CERTIFICATE(g_object_ref(certificate))),
@@ -588,11 +619,11 @@ struct WebBrowserSignals {
     const char* reason =
         N_("The site's certificate cannot be trusted, so the page was not loaded.");
     const std::string page = ErrorPage(
-        failing_uri, _(reason), CertificateProblem(errors),
+        address, _(reason), CertificateProblem(errors),
         FactsOf(certificate, errors, host, kAcceptCertificateScheme + std::string(token.get())));
     impl.error_page_loading = true;
     webkit_web_view_load_alternate_html(view, page.c_str(), failing_uri, failing_uri);
-    browser->load_failed_.emit(failing_uri, reason);
+    browser->load_failed_.emit(address, reason);
     return TRUE;
   }
 
@@ -601,8 +632,7 @@ struct WebBrowserSignals {
   static void OnUriChanged(WebKitWebView* view, GParamSpec*, gpointer self) {
     WebBrowser::Impl& impl = *static_cast<WebBrowser*>(self)->impl_;
     if (impl.load_provisional) return;
-    const char* uri = webkit_web_view_get_uri(view);
-    impl.committed_address = uri ? uri : "";
+    impl.committed_address = sites::KeptAddress(webkit_web_view_get_uri(view));
     impl.ShowPageAddress();
   }
 
@@ -616,7 +646,7 @@ struct WebBrowserSignals {
     const char* link = webkit_hit_test_result_context_is_link(hit)
                            ? webkit_hit_test_result_get_link_uri(hit)
                            : nullptr;
-    impl.address.ShowLink(link ? link : "");
+    impl.address.ShowLink(link ? std::string_view(link) : std::string_view());
   }
 
   static gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self) {
@@ -642,6 +672,12 @@ struct WebBrowserSignals {
           WEBKIT_NAVIGATION_POLICY_DECISION(decision));
       WebKitURIRequest* request = webkit_navigation_action_get_request(action);
       const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+      // An address longer than any browser opens (a page's script can make one of many
+      // megabytes) would keep the window busy at every step of its load: it is not loaded.
+      if (uri && strnlen(uri, kLongestNavigation + 1) > kLongestNavigation) {
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+      }
       if (uri && g_str_has_prefix(uri, kAcceptCertificateScheme)) {
         webkit_policy_decision_ignore(decision);
         const bool offered =
@@ -690,6 +726,7 @@ struct WebBrowserSignals {
     }
     const char* uri = webkit_uri_request_get_uri(request);
     if (!IsWebAddress(uri) || !browser->impl_->window_allowed) return nullptr;
+    if (strnlen(uri, sites::kLongestAddress + 1) > sites::kLongestAddress) return nullptr;
     browser->impl_->window_allowed = false;
     browser->shell_.Open(uri).IgnoreError();  // the shell tells its failures
     return nullptr;
@@ -832,6 +869,7 @@ WebBrowser::WebBrowser(Shell& shell) : impl_(std::make_unique<Impl>()), shell_(s
                    G_CALLBACK(WebBrowserSignals::OnPageStyle), this);
   webkit_user_content_manager_register_script_message_handler_in_world(content, kPageStyleHandler,
                                                                        kScriptWorldName);
+  AddFormStateGuard(content);
 
   g_signal_connect(view, "key-press-event", G_CALLBACK(WebBrowserSignals::OnKeyPress), this);
   g_signal_connect(view, "button-press-event", G_CALLBACK(WebBrowserSignals::OnButtonPress), this);
@@ -893,8 +931,7 @@ std::string WebBrowser::AddressInSight() const {
 }
 
 std::string WebBrowser::CurrentAddress() const {
-  const char* uri = webkit_web_view_get_uri(impl_->view.get());
-  return uri ? uri : "";
+  return sites::KeptAddress(webkit_web_view_get_uri(impl_->view.get()));
 }
 
 bool WebBrowser::HandleKey(const GdkEventKey& event) {
@@ -952,7 +989,15 @@ FindBar& WebBrowser::find_bar() { return impl_->find_bar; }
 
 std::string WebBrowser::Title() const {
   const char* title = webkit_web_view_get_title(impl_->view.get());
-  return title ? title : "";
+  if (title == nullptr) return {};
+  // A title that a page makes megabytes long is kept to its beginning, cut between characters.
+  constexpr std::size_t kLongestTitle = 4096;
+  std::size_t length = strnlen(title, kLongestTitle + 1);
+  if (length > kLongestTitle) {
+    length = kLongestTitle;
+    while (length > 0 && (static_cast<unsigned char>(title[length]) & 0xC0) == 0x80) --length;
+  }
+  return std::string(title, length);
 }
 
 bool WebBrowser::ShowsErrorPage() const { return impl_->shows_error_page; }

@@ -3,6 +3,7 @@
 #include <glib.h>
 #include <libsoup/soup.h>
 
+#include <cstring>
 #include <memory>
 
 #include "base/glib_ptr.h"
@@ -13,6 +14,17 @@ namespace {
 struct UriDeleter {
   void operator()(GUri* uri) const { g_uri_unref(uri); }
 };
+
+// Past this length an address is read no further than its site.
+constexpr std::size_t kLongestAddressRead = kLongestAddress;
+
+// `address` up to its path, query and fragment where it has an authority ("scheme://host:port"),
+// or the whole of it.
+std::string_view UpToPath(std::string_view address) {
+  const std::size_t authority = address.find("://");
+  if (authority == std::string_view::npos) return address;
+  return address.substr(0, address.find_first_of("/?#", authority + 3));
+}
 
 // The scheme of `address` in lower case, or the empty text when it has none.
 std::string SchemeOf(const std::string& address) {
@@ -45,6 +57,11 @@ std::optional<std::string> WebHostOf(const std::string& address) {
 
 }  // namespace
 
+std::string KeptAddress(const char* address) {
+  if (address == nullptr) return {};
+  return std::string(address, strnlen(address, kLongestAddress));
+}
+
 bool IsNavigableAddress(std::string_view address) {
   const std::string text(address);
   if (text.find('\0') != std::string::npos) return false;
@@ -54,9 +71,10 @@ bool IsNavigableAddress(std::string_view address) {
 }
 
 std::optional<std::string> SiteOf(std::string_view address) {
-  const std::string text(address);
+  const std::string text(address.size() > kLongestAddressRead ? UpToPath(address) : address);
   if (text.find('\0') != std::string::npos) return std::nullopt;
   if (g_path_is_absolute(text.c_str()) || SchemeOf(text) == "file") {
+    if (text.size() > kLongestAddressRead) return std::nullopt;
     const auto path = LocalFileOf(text);
     if (!path) return std::nullopt;
     return "file:" + *path;
@@ -86,7 +104,9 @@ std::string AsciiAddress(std::string_view address) {
 }
 
 std::string BareAddress(std::string_view address) {
-  const std::string text(address);
+  std::string_view wanted = address.substr(0, address.find_first_of("?#"));
+  if (wanted.size() > kLongestAddressRead) wanted = UpToPath(wanted);
+  const std::string text(wanted);
   if (text.find('\0') != std::string::npos) return {};
   const std::unique_ptr<GUri, UriDeleter> uri(
       g_uri_parse(text.c_str(), G_URI_FLAGS_ENCODED, nullptr));
@@ -98,7 +118,7 @@ std::string BareAddress(std::string_view address) {
 }
 
 std::string HostOf(std::string_view address) {
-  return WebHostOf(std::string(address)).value_or(std::string());
+  return WebHostOf(std::string(UpToPath(address))).value_or(std::string());
 }
 
 }  // namespace pelterra::sites

@@ -83,5 +83,23 @@ TEST(WebAddressTest, ABareAddressKeepsSchemeHostPortAndPathAlone) {
   for (const auto& [address, bare] : cases) EXPECT_EQ(BareAddress(address), bare) << address;
 }
 
+// A page may make its address megabytes long: what names its site is read all the same, and no
+// more of it is kept than the program reads.
+TEST(WebAddressTest, AnAddressOfMegabytesIsReadNoFurtherThanItsSite) {
+  const std::string tail(3 * 1024 * 1024, 'x');
+  for (const std::string& address :
+       {"https://www.shop.example.co.uk/" + tail, "https://www.shop.example.co.uk/a?" + tail,
+        "https://www.shop.example.co.uk#" + tail}) {
+    EXPECT_EQ(SiteOf(address), "example.co.uk");
+    EXPECT_EQ(HostOf(address), "www.shop.example.co.uk");
+  }
+  EXPECT_EQ(BareAddress("https://h.example/a?" + tail), "https://h.example/a");
+  EXPECT_EQ(BareAddress("https://h.example/" + tail), "https://h.example");
+  EXPECT_EQ(SiteOf("file:///" + tail), std::nullopt);
+  EXPECT_EQ(KeptAddress(("https://h.example/" + tail).c_str()).size(), kLongestAddress);
+  EXPECT_EQ(KeptAddress("https://h.example/"), "https://h.example/");
+  EXPECT_EQ(KeptAddress(nullptr), "");
+}
+
 }  // namespace
 }  // namespace pelterra::sites

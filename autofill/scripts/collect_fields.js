@@ -8,6 +8,7 @@
 // read, in document order, for the write step of the same run. The answer starts with what was
 // found and the document's own address (the one the write step writes into, so that the program
 // decides where the password may go on the page it really fills):
+// The address is cut to `maxAddressLength` characters, which still hold its site.
 //   ["elements", address, tag, name, tag, name, ...]: every element's tag name and name
 //     attribute; a tag name longer than any the fill looks for is cut to that length plus one;
 //   ["no-element-collection", address]: the document is no page with an element tree;
@@ -15,8 +16,9 @@
 //     more than the fill takes over (`maxElements` elements, a name of more than `maxNameLength`
 //     characters), and nothing was read.
 
-(function collectFields(maxElements, maxNameLength) {
-  const address = location.href;
+(function collectFields(maxElements, maxNameLength, maxAddressLength) {
+  // As much of the address as the program reads: a page may make its own megabytes long.
+  const address = location.href.slice(0, maxAddressLength);
   const all = document.all;
   // document.all is the one object that compares equal to undefined; only its absence is identical.
   if (all === undefined || all === null) {

@@ -90,8 +90,10 @@ FillReply Fill(WebKitWebPage* page, WebKitScriptWorld* world, const FillRequest&
       jsc_value_new_number(context, static_cast<double>(kMaxFillElements)));
   GObjectPtr<JSCValue> max_name(
       jsc_value_new_number(context, static_cast<double>(kMaxFieldNameLength)));
-  GObjectPtr<JSCValue> collected =
-      CallFunction(context, collect.get(), {max_elements.get(), max_name.get()}, error);
+  GObjectPtr<JSCValue> max_address(
+      jsc_value_new_number(context, static_cast<double>(sites::kLongestAddress)));
+  GObjectPtr<JSCValue> collected = CallFunction(
+      context, collect.get(), {max_elements.get(), max_name.get(), max_address.get()}, error);
   if (!collected) return Failed(error);
   GObjectPtr<JSCValue> answer_value(jsc_value_object_get_property(collected.get(), "answer"));
   GObjectPtr<JSCValue> elements(jsc_value_object_get_property(collected.get(), "elements"));

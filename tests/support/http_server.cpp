@@ -72,7 +72,10 @@ void HttpServer::Serve() {
 void HttpServer::Answer(int client) {
   std::string request;
   char buffer[4096];
-  while (request.find("\r\n\r\n") == std::string::npos) {
+  // Only what came since the last look is searched: a request line may be many megabytes long.
+  std::size_t searched = 0;
+  while (request.find("\r\n\r\n", searched) == std::string::npos) {
+    searched = request.size() < 3 ? 0 : request.size() - 3;
     pollfd waiting{client, POLLIN, 0};
     if (stopping_ || poll(&waiting, 1, 100) < 0) return;
     if (!(waiting.revents & POLLIN)) continue;
