@@ -7,7 +7,7 @@ module.exports = [
   {ignores: ['build/**', 'node_modules/**', 'eslint.config.js']},
   js.configs.recommended,
   {
-    files: ['autofill/scripts/*.js', 'app/pages/*.js', 'bench/*.js'],
+    files: ['autofill/scripts/*.js', 'browser/pages/*.js', 'bench/*.js'],
     languageOptions: {
       ecmaVersion: 2022,
       sourceType: 'script',

@@ -1,8 +1,7 @@
 #include "app/about_box.h"
 
-#include "app/settings.h"
 #include "app/text_contrast.h"
-#include "app/version.h"
+#include "base/program_constants.h"
 #include "base/translation.h"
 #include "ui/dialog_layout.h"
 
@@ -135,7 +134,7 @@ void AboutBox::UseReadableLinkColour() {
 
 void AboutBox::OnOkClicked() { response(Gtk::RESPONSE_OK); }
 
-void AboutBox::OnLinkClicked() { shell_.Open(kHomePageUrl).IgnoreError(); }
+void AboutBox::OnLinkClicked() { shell_.Open(kHomePageUrl); }
 
 bool AboutBox::on_key_press_event(GdkEventKey* event) {
   switch (event->keyval) {

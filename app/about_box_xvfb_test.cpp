@@ -1,13 +1,12 @@
 // The About box on a real display (Xvfb): its place on the screen, its keys and its link.
 #include "app/about_box.h"
-#include "app/version.h"
+#include "base/program_constants.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <optional>
 
-#include "app/settings.h"
 #include "app/text_contrast.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/gtk_test_support.h"

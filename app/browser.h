@@ -1,4 +1,5 @@
-// What the program asks of its embedded web browser.
+// What the program's handlers ask of the embedded web browser, as the program's design names it:
+// the window hands them its browser (browser/web_browser.h) through this.
 #pragma once
 
 #include <string>
@@ -10,7 +11,8 @@ class Browser {
   virtual ~Browser() = default;
   // Starts loading `address` and returns at once. An empty address loads nothing.
   virtual void Navigate(const std::string& address) = 0;
-  // Cancels loading in favour of the navigation that follows it.
+  // Marks the load under way to be given up for the navigation that follows: alone it stops
+  // nothing, and the handlers always follow it with a Navigate.
   virtual void Stop() = 0;
 };
 

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "app/find_bar.h"
+#include "browser/find_bar.h"
 #include "app/main_window.h"
 #include "tests/support/browser_test_support.h"
 #include "tests/support/gtk_test_support.h"
@@ -106,17 +106,17 @@ class BrowserKeysXvfbTest : public ::testing::Test, protected test_support::Main
 
 TEST_F(BrowserKeysXvfbTest, KeysGoBackAndForwardAndReloadAndEachNewLoadIsFilled) {
   const std::string first = server_.origin() + "/first", second = server_.origin() + "/second";
-  state.active_item[items::Field::Title] = "Shop A";
+  state.active_item[items::Field::kTitle] = "Shop A";
   ASSERT_TRUE(Load(first));
   ASSERT_TRUE(Load(second));
   ASSERT_TRUE(ClickWithPointer(page()));  // the keyboard's focus goes to the page
 
   // Pages that the keys bring back from memory are as they were left: not filled again.
-  state.active_item[items::Field::Title] = "Shop B";
+  state.active_item[items::Field::kTitle] = "Shop B";
   ASSERT_TRUE(KeysLoad("alt+Left", first));
   test_support::RunFor(std::chrono::milliseconds(300));
   EXPECT_EQ(FieldValue(), "Shop A");
-  state.active_item[items::Field::Title] = "Shop C";
+  state.active_item[items::Field::kTitle] = "Shop C";
   ASSERT_TRUE(KeysLoad("alt+Right", second));
   test_support::RunFor(std::chrono::milliseconds(300));
   EXPECT_EQ(FieldValue(), "Shop A");
@@ -189,7 +189,7 @@ TEST_F(BrowserKeysXvfbTest, OneClickHandsOverOneNewWindowHoweverManyThePageOpens
 // The field is one that the fill writes: a page that comes back from memory is not filled again.
 TEST_F(BrowserKeysXvfbTest, BackAndForwardKeepWhatTheUserTypedWithoutLoadingAgain) {
   const std::string typed = server_.origin() + "/typed", second = server_.origin() + "/second";
-  state.active_item[items::Field::Title] = "Sunny Garden";
+  state.active_item[items::Field::kTitle] = "Sunny Garden";
   ASSERT_TRUE(Load(typed));
   ASSERT_TRUE(RunUntil([&] { return FieldValue() == "Sunny Garden"; }));
   ASSERT_EQ(Run("document.querySelector('input').value = ''; return '';"), "");
@@ -248,7 +248,7 @@ TEST_F(BrowserKeysXvfbTest, CtrlFFindsInThePageCountsTheMatchesAndEscapeClosesTh
   ASSERT_TRUE(ClickWithPointer(page()));
   Rows().grab_focus();
   ASSERT_TRUE(PressRealKeys("ctrl+f"));
-  FindBar& bar = browser().find_bar();
+  browser::FindBar& bar = browser().find_bar();
   ASSERT_TRUE(RunUntil([&] { return bar.IsOpen(); }));
   auto* matches = dynamic_cast<Gtk::Label*>(FindByAccessibleName(bar, "Matches"));
   ASSERT_NE(matches, nullptr);

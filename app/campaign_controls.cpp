@@ -2,6 +2,7 @@
 
 #include "app/report_command.h"
 #include "base/translation.h"
+#include "ui/menus.h"
 
 namespace pelterra::app {
 namespace {
@@ -15,15 +16,6 @@ constexpr char kRecordTopic[] = "record";
 // How often changes that the record did not take are written again.
 constexpr unsigned kRetrySeconds = 30;
 
-Gtk::MenuItem* AddItem(Gtk::Menu& menu, const char* label, const char* name,
-                       std::function<void()> chosen) {
-  auto* item = Gtk::make_managed<Gtk::MenuItem>(_(label));
-  item->set_name(name);
-  item->signal_activate().connect(std::move(chosen));
-  menu.append(*item);
-  return item;
-}
-
 }  // namespace
 
 CampaignControls::CampaignControls(Gtk::Window& window, CampaignTracker& tracker, SiteRows& rows,
@@ -34,18 +26,18 @@ CampaignControls::CampaignControls(Gtk::Window& window, CampaignTracker& tracker
       notices_(notices),
       shell_(shell),
       places_(places) {
-  mark_submitted_ = AddItem(menu_, N_("Mark Submitted"), "mark-submitted",
+  mark_submitted_ = ui::AddMenuItem(menu_, N_("Mark Submitted"), "mark-submitted",
                             [this] { MarkTargets(SiteState::kSubmitted); });
-  mark_skipped_ = AddItem(menu_, N_("Mark Skipped"), "mark-skipped",
+  mark_skipped_ = ui::AddMenuItem(menu_, N_("Mark Skipped"), "mark-skipped",
                           [this] { MarkTargets(SiteState::kSkipped); });
-  mark_not_done_ = AddItem(menu_, N_("Mark Not Done"), "mark-not-done",
+  mark_not_done_ = ui::AddMenuItem(menu_, N_("Mark Not Done"), "mark-not-done",
                            [this] { MarkTargets(SiteState::kNotVisited); });
   menu_.append(*Gtk::make_managed<Gtk::SeparatorMenuItem>());
-  AddItem(menu_, N_("Next Not Done"), "next-not-done", [this] { GoToNextNotDone(); });
+  ui::AddMenuItem(menu_, N_("Next Not Done"), "next-not-done", [this] { GoToNextNotDone(); });
   menu_.append(*Gtk::make_managed<Gtk::SeparatorMenuItem>());
-  check_sites_ = AddItem(menu_, N_("Check Sites"), "check-sites", [this] { CheckSites(); });
-  AddItem(menu_, N_("Show Totals"), "show-totals", [this] { ShowTotals(); });
-  AddItem(menu_, N_("Export Report..."), "export-report", [this] { ChooseReportFile(); });
+  check_sites_ = ui::AddMenuItem(menu_, N_("Check Sites"), "check-sites", [this] { CheckSites(); });
+  ui::AddMenuItem(menu_, N_("Show Totals"), "show-totals", [this] { ShowTotals(); });
+  ui::AddMenuItem(menu_, N_("Export Report..."), "export-report", [this] { ChooseReportFile(); });
   menu_.show_all();
   menu_.attach_to_widget(rows_);
 
@@ -220,7 +212,7 @@ void CampaignControls::ExportReport(const std::string& file) {
     return;
   }
   notices_.Show("report", Compose(_("The report was written to %1."), {file}),
-                {{_("Show in Folder"), [this, file] { shell_.ShowInFolder(file).IgnoreError(); }}},
+                {{_("Show in Folder"), [this, file] { shell_.ShowInFolder(file); }}},
                 Gtk::MESSAGE_INFO);
 }
 

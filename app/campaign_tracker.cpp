@@ -7,8 +7,9 @@
 #include "app/site_lookup.h"
 #include "base/translation.h"
 #include "campaign/report_csv.h"
-#include "items/atomic_file.h"
+#include "text/atomic_file.h"
 #include "sites/web_address.h"
+#include "text/local_time.h"
 
 namespace pelterra::app {
 namespace {
@@ -32,14 +33,6 @@ std::string SiteOrEmpty(std::string_view address) {
 }
 
 }  // namespace
-
-std::string LocalTime(std::time_t time, bool seconds) {
-  std::tm local{};
-  localtime_r(&time, &local);
-  char text[32];
-  std::strftime(text, sizeof text, seconds ? "%Y-%m-%d %H:%M:%S" : "%Y-%m-%d %H:%M", &local);
-  return text;
-}
 
 CampaignTracker::CampaignTracker(const SiteList& list, const sites::SiteTable& site_urls,
                                  const std::filesystem::path& data_folder, Clock clock,
@@ -177,7 +170,7 @@ std::string_view CampaignTracker::RowSymbol(int position) const {
 std::string CampaignTracker::RowDescription(int position) const {
   const campaign::SiteBrief brief = BriefOf(position);
   std::string description(campaign::DisplayStateName(brief.state));
-  if (brief.changed != 0) description += " " + LocalTime(brief.changed);
+  if (brief.changed != 0) description += " " + text::LocalTime(brief.changed);
   if (brief.check != CheckOutcome::kNotChecked && brief.check != CheckOutcome::kReachable) {
     // The detail is in the record alone.
     const auto record = record_.Get(AddressOf(position));
@@ -243,12 +236,12 @@ Status CampaignTracker::WriteReport(const std::filesystem::path& file) const {
     csv += campaign::CsvRecord(
         {std::string(list_.Text(position)), std::string(address),
          std::string(campaign::StateName(record.state)),
-         record.changed ? LocalTime(record.changed, true) : "", record.submitted_to,
+         record.changed ? text::LocalTime(record.changed, text::TimeFormat::kSeconds) : "", record.submitted_to,
          record.answer_title,
          checked ? campaign::OutcomeText(record.check, record.check_detail) : "",
-         checked ? LocalTime(record.checked, true) : ""});
+         checked ? text::LocalTime(record.checked, text::TimeFormat::kSeconds) : ""});
   }
-  return items::WriteFileAtomically(file, csv);
+  return text::WriteFileAtomically(file, csv);
 }
 
 void CampaignTracker::Tell(const Status& written) {

@@ -122,7 +122,4 @@ class CampaignTracker {
   std::string answer_page_;
 };
 
-// A time of the record as the user reads it: "2026-12-17 14:02"; `seconds` too adds them.
-std::string LocalTime(std::time_t time, bool seconds = false);
-
 }  // namespace pelterra::app

@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "tests/support/temp_folder.h"
+#include "text/local_time.h"
 
 namespace pelterra::app {
 namespace {
@@ -69,7 +70,7 @@ TEST_F(CampaignTrackerTest, WorkOnTheEntrysSiteMovesItOnAndNeverBack) {
   tracker->PageLoaded("http://www.directory.org/", "Home");
   tracker->LoadFailed("http://www.directory.org/", "refused");
   EXPECT_EQ(tracker->BriefOf(0).state, SiteState::kSubmitted) << "submitted stays submitted";
-  EXPECT_EQ(tracker->RowDescription(0), "Submitted " + LocalTime(kNow + 60));
+  EXPECT_EQ(tracker->RowDescription(0), "Submitted " + text::LocalTime(kNow + 60));
   EXPECT_EQ(tracker->RowSymbol(0), "\u2714");
 
   tracker->EntryOpened(2);
@@ -90,7 +91,7 @@ TEST_F(CampaignTrackerTest, WorkOnTheEntrysSiteMovesItOnAndNeverBack) {
   std::ifstream in(report, std::ios::binary);
   std::string csv((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(csv.find("directory,http://www.directory.org/submit.php,Submitted," +
-                     LocalTime(kNow + 60, true) +
+                     text::LocalTime(kNow + 60, text::TimeFormat::kSeconds) +
                      ",http://www.directory.org/save.php,\"Thank you, \"\"Pelterra\"\"\",,\r\n"),
             std::string::npos)
       << csv;

@@ -35,7 +35,7 @@ constexpr int kFirstLink = 10;
 class CampaignXvfbTest : public ::testing::Test, protected test_support::MainWindowHarness {
  protected:
   CampaignXvfbTest() : server_([this](const std::string& target) { return Answer(target); }) {
-    state.active_item[Field::Title] = "Sunny Garden";
+    state.active_item[Field::kTitle] = "Sunny Garden";
     WriteFile("aff.txt", "");
   }
 
@@ -205,8 +205,8 @@ class CampaignXvfbTest : public ::testing::Test, protected test_support::MainWin
 // by its bare address: what the form held, the password among it, never reaches the disk, nor
 // the report, whose cells a spreadsheet reads as text.
 TEST_F(CampaignXvfbTest, OnlyAFormThatTheUserSendsFromThePageItselfIsASubmission) {
-  state.active_item[Field::ContactEmail] = "maria@sunnygarden.example";
-  state.active_item[Field::Password] = "hunter2";
+  state.active_item[Field::kContactEmail] = "maria@sunnygarden.example";
+  state.active_item[Field::kPassword] = "hunter2";
   StartUp(Local("/auto-search") + "\r\n" + Local("/framed-form") + "\r\n" + Local("/get-form") +
           "\r\n");
 

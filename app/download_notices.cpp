@@ -10,6 +10,8 @@
 namespace pelterra::app {
 namespace {
 
+using browser::DownloadStatus;
+
 std::string Size(std::uint64_t bytes) {
   const GCharPtr text(g_format_size(bytes));
   return text.get();
@@ -47,7 +49,7 @@ std::string DownloadProgressText(std::uint64_t received, std::uint64_t total) {
   return Compose(_("%1%% (%2 of %3)"), {std::to_string(percent), Size(received), Size(total)});
 }
 
-DownloadNotices::DownloadNotices(WebBrowser& browser, NoticeBar& notices, Shell& shell)
+DownloadNotices::DownloadNotices(browser::WebBrowser& browser, NoticeBar& notices, Shell& shell)
     : browser_(browser), notices_(notices), shell_(shell) {
   browser_.signal_download_changed().connect(sigc::mem_fun(*this, &DownloadNotices::Changed));
   browser_.signal_downloads_held().connect(sigc::mem_fun(*this, &DownloadNotices::HeldChanged));
@@ -60,7 +62,7 @@ DownloadNotices::DownloadNotices(WebBrowser& browser, NoticeBar& notices, Shell&
   });
 }
 
-void DownloadNotices::Changed(const DownloadStatus& download) {
+void DownloadNotices::Changed(const browser::DownloadStatus& download) {
   const auto known = std::find_if(shown_.begin(), shown_.end(), [&](const DownloadStatus& shown) {
     return shown.id == download.id;
   });
@@ -117,9 +119,9 @@ void DownloadNotices::ShowRow() {
   if (finished != shown_.rend()) {
     const std::string path = finished->path.string();
     actions.push_back(
-        {_("Open"), [this, path] { shell_.Open(Glib::filename_to_uri(path)).IgnoreError(); }});
+        {_("Open"), [this, path] { shell_.Open(Glib::filename_to_uri(path)); }});
     actions.push_back(
-        {_("Show in Folder"), [this, path] { shell_.ShowInFolder(path).IgnoreError(); }});
+        {_("Show in Folder"), [this, path] { shell_.ShowInFolder(path); }});
   }
   const bool failed = std::any_of(shown_.begin(), shown_.end(), [](const DownloadStatus& d) {
     return d.state == DownloadStatus::State::kFailed;

@@ -7,28 +7,28 @@
 
 #include "app/notice_bar.h"
 #include "app/shell.h"
-#include "app/web_browser.h"
+#include "browser/web_browser.h"
 
 namespace pelterra::app {
 
 class DownloadNotices {
  public:
   // All three must outlive the notices.
-  DownloadNotices(WebBrowser& browser, NoticeBar& notices, Shell& shell);
+  DownloadNotices(browser::WebBrowser& browser, NoticeBar& notices, Shell& shell);
 
  private:
-  void Changed(const DownloadStatus& download);
+  void Changed(const browser::DownloadStatus& download);
   void HeldChanged(std::size_t held);
   // Shows the row for the downloads told since the user last closed it.
   void ShowRow();
   std::string RowText() const;
 
-  WebBrowser& browser_;
+  browser::WebBrowser& browser_;
   NoticeBar& notices_;
   Shell& shell_;
   // The downloads in the row, in the order they started: the ones running and the ones that
   // ended since the user closed it.
-  std::vector<DownloadStatus> shown_;
+  std::vector<browser::DownloadStatus> shown_;
 };
 
 // How much of a download has arrived, in the user's words: "45% (450 kB of 1.0 MB)", or "450 kB"

@@ -38,8 +38,8 @@ class DownloadsXvfbTest : public ::testing::Test {
     config_.Write("user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"" + downloads().string() + "\"\n");
     setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
     g_reload_user_special_dirs_cache();
-    harness_.state.active_item[items::Field::Title] = "Sunny Garden";
-    harness_.state.active_item[items::Field::ContactEmail] = "maria@sunnygarden.example";
+    harness_.state.active_item[items::Field::kTitle] = "Sunny Garden";
+    harness_.state.active_item[items::Field::kContactEmail] = "maria@sunnygarden.example";
   }
   ~DownloadsXvfbTest() override {
     release_slow_page_ = true;

@@ -53,7 +53,7 @@ class HostilePagesXvfbTest : public ::testing::Test {
 };
 
 TEST_F(HostilePagesXvfbTest, APageBeyondTheFillsBoundIsToldAndLeftAlone) {
-  harness_.state.active_item[items::Field::Title] = "Sunny Garden";
+  harness_.state.active_item[items::Field::kTitle] = "Sunny Garden";
   harness_.StartUp("");
   ASSERT_TRUE(harness_.Load(server_.origin() + "/long-name"));
   ASSERT_TRUE(RunUntil([&] { return !harness_.window().NoticeText().empty(); }));
@@ -72,7 +72,7 @@ TEST_F(HostilePagesXvfbTest, AFieldNamedBeyondTheFillsBoundStaysOutOfTheStateTha
   ASSERT_TRUE(harness_.Load(page));
   // A reload leaves the page, as every load of it again does; it keeps no page in memory.
   harness_.completed = 0;
-  ASSERT_TRUE(harness_.browser().RunCommand(BrowserCommand::kReload));
+  ASSERT_TRUE(harness_.browser().RunCommand(browser::BrowserCommand::kReload));
   ASSERT_TRUE(RunUntil([&] { return server_.targets().size() == 2; }));
   ASSERT_TRUE(harness_.WaitForDocument(page));
   auto* view = WEBKIT_WEB_VIEW(harness_.browser().view().gobj());

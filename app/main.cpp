@@ -16,8 +16,8 @@
 #include "app/program_folder.h"
 #include "app/report_command.h"
 #include "app/shared_state.h"
-#include "app/version.h"
-#include "app/web_browser.h"
+#include "base/program_constants.h"
+#include "browser/web_context.h"
 #include "base/translation.h"
 #include "items/libsecret_store.h"
 
@@ -30,7 +30,7 @@ int main(int argc, char* argv[]) {
   Gtk::Main::init_gtkmm_internals();
   app::UseUsersLanguage(app::LocaleFolder(app::ProgramFolder()));
   Glib::RefPtr<Gtk::Application> application =
-      Glib::wrap(gtk_application_new(app::kApplicationId, G_APPLICATION_DEFAULT_FLAGS));
+      Glib::wrap(gtk_application_new(pelterra::kApplicationId, G_APPLICATION_DEFAULT_FLAGS));
   const auto places = app::LocatePlaces(app::ProgramFolder(), Glib::get_user_data_dir());
 
   application->add_main_option_entry(Gio::Application::OPTION_TYPE_FILENAME, "report", '\0',
@@ -46,7 +46,7 @@ int main(int argc, char* argv[]) {
   application->signal_handle_local_options().connect(
       [&places](const Glib::RefPtr<Glib::VariantDict>& options) {
         if (options->contains("version")) {
-          std::cout << "Pelterra " << app::kVersion << "\n";
+          std::cout << "Pelterra " << pelterra::kVersion << "\n";
           return 0;
         }
         std::string report;
@@ -85,7 +85,8 @@ int main(int argc, char* argv[]) {
       return;
     }
     data_lock = std::move(*lock);
-    app::WebBrowser::LoadWebExtensionFrom(places.program_folder / app::kWebExtensionFolder);
+    pelterra::browser::LoadWebExtensionFrom(places.program_folder /
+                                            pelterra::kWebExtensionFolder);
     window = std::make_unique<app::MainWindow>(state, shell, secret_store, places);
     window->StartUp();
     application->add_window(*window);

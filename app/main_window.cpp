@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/settings.h"
-#include "app/version.h"
+#include "base/program_constants.h"
 #include "autofill/page_fill.h"
 #include "base/translation.h"
 #include "sites/added_links.h"
 #include "sites/web_address.h"
 #include "text/file_io.h"
 #include "ui/dialog_layout.h"
+#include "ui/menus.h"
 
 namespace pelterra::app {
 namespace {
@@ -40,8 +40,20 @@ MainWindow::MainWindow(SharedState& state, Shell& shell, items::SecretStore& sec
                            const Error& error) { ShowOpenFailure(address, error); }),
       places_(std::move(places)),
       items_context_{places_.data_folder, state_.active_item, state_.edit_mode, secret_store},
-      browser_(shell_),
-      handlers_(state, site_list_, browser_, places_) {
+      browser_([this](const std::string& address) { shell_.Open(address); }),
+      page_filler_(
+          [this](const char* name, GVariant* parameters, std::function<void(GVariant*)> done) {
+            browser_.SendToPage(name, parameters, std::move(done));
+          },
+          [this](const std::string& address) { return handlers_.listed_sites().Contains(address); }),
+      page_notices_(browser_, notices_,
+                    [this](const std::string& address) {
+                      page_filler_.FillPassword(state_.active_item, address,
+                                                [this](const autofill::FillReply& reply) {
+                                                  page_notices_.Filled(reply);
+                                                });
+                    }),
+      handlers_(state, site_list_, navigation_, places_) {
   set_title("Pelterra");
   // Every window of the program carries the same icon: the icon theme's, in every size that the
   // theme has, where the program is installed. A program folder that no theme knows gives its own
@@ -83,31 +95,24 @@ MainWindow::~MainWindow() {
 
 void MainWindow::BuildMenus() {
   auto add_menu = [this](const char* title, const char* name) {
-    auto* item = Gtk::make_managed<Gtk::MenuItem>(_(title));
-    item->set_name(name);
+    Gtk::MenuItem* item = ui::AddMenuItem(menu_bar_, title, name, {});
     auto* menu = Gtk::make_managed<Gtk::Menu>();
     item->set_submenu(*menu);
-    menu_bar_.append(*item);
     return menu;
-  };
-  auto add_item = [](Gtk::Menu* menu, const char* title, const char* name, auto handler) {
-    auto* item = Gtk::make_managed<Gtk::MenuItem>(_(title));
-    item->set_name(name);
-    item->signal_activate().connect(handler);
-    menu->append(*item);
   };
 
   Gtk::Menu* file = add_menu(N_("File"), "file-menu");
-  add_item(file, N_("Exit"), "file-exit", [this] { close(); });
+  ui::AddMenuItem(*file, N_("Exit"), "file-exit", [this] { close(); });
   Gtk::Menu* information = add_menu(N_("Information"), "information-menu");
-  add_item(information, N_("Detail..."), "information-detail", [this] { OnItemsChosen(); });
+  ui::AddMenuItem(*information, N_("Detail..."), "information-detail",
+                  [this] { OnItemsChosen(); });
   Gtk::Menu* help = add_menu(N_("Help"), "help-menu");
   // The shell tells what it could not open.
-  add_item(help, N_("Online Help"), "help-online",
-           [this] { shell_.Open(kOnlineHelpUrl).IgnoreError(); });
-  add_item(help, N_("Home Page"), "help-home-page",
-           [this] { shell_.Open(kHomePageUrl).IgnoreError(); });
-  add_item(help, N_("About"), "help-about", [this] { OnAboutChosen(); });
+  ui::AddMenuItem(*help, N_("Online Help"), "help-online",
+                  [this] { shell_.Open(kOnlineHelpUrl); });
+  ui::AddMenuItem(*help, N_("Home Page"), "help-home-page",
+                  [this] { shell_.Open(kHomePageUrl); });
+  ui::AddMenuItem(*help, N_("About"), "help-about", [this] { OnAboutChosen(); });
 }
 
 std::map<Control, TwipsRect> MainWindow::RectsForCaptions() {
@@ -163,33 +168,24 @@ void MainWindow::BuildControls() {
       ShowNotice({{HelpPagePath(places_.program_folder), shown.error().message}}, {});
     }
   });
-  // DocumentComplete and the context menu's "Fill This Page" and "Undo Fill". A load's fill gives
-  // the password only to the list's sites.
-  page_filler_ = autofill::ConnectPageFill(
-      browser_, state_.active_item,
-      {[this](const std::string& address) { return handlers_.listed_sites().Contains(address); },
-       [this](const std::string& address) { ShowPasswordWithheld(address); },
-       [this](const autofill::PageFillReport& report) { ShowPageNotFilled(report); },
-       [this](const autofill::PageFillReport& report) {
-         campaign_tracker_.PageFilled(report.address);
-       }});
-  browser_.signal_load_committed().connect([this] {
-    // The notices about the page went with it.
-    password_notice_shown_ = false;
-    notices_.Hide("password");
-    notices_.Hide("fill");
-    // A page may ask before the browser tells that it committed.
-    if (browser_.CurrentAddress() != permissions_page_) {
-      permissions_told_.clear();
-      notices_.Hide("permission");
-    }
-  });
-  browser_.signal_permission_refused().connect(
-      sigc::mem_fun(*this, &MainWindow::ShowPermissionRefused));
-  // The user filled the page, the password included.
-  browser_.signal_fill_page().connect([this] { notices_.Hide("password"); });
-  handlers_.OnSiteRefused(sigc::mem_fun(*this, &MainWindow::ShowSiteRefused));
+  handlers_.OnSiteRefused(sigc::mem_fun(page_notices_, &PageNotices::SiteRefused));
+  ConnectFill();
   ConnectCampaign();
+}
+
+void MainWindow::ConnectFill() {
+  const auto told = [this](const autofill::FillReply& reply) {
+    page_notices_.Filled(reply);
+    if (reply.changed > 0) campaign_tracker_.PageFilled(reply.address);
+  };
+  browser_.signal_document_complete().connect(
+      [this, told] { page_filler_.Fill(state_.active_item, browser_.CurrentAddress(), told); });
+  browser_.signal_fill_page().connect(
+      [this, told] { page_filler_.FillOnRequest(state_.active_item, told); });
+  browser_.signal_undo_fill().connect([this] { page_filler_.Undo(); });
+  browser_.signal_load_committed().connect([this] { page_filler_.PageReplaced(); });
+  page_filler_.OnCanUndoChanged(
+      [this](bool can_undo) { browser_.SetUndoFillEnabled(can_undo); });
 }
 
 void MainWindow::ConnectCampaign() {
@@ -225,21 +221,18 @@ void MainWindow::ShowNotice(const std::vector<UnreadableFile>& unreadable_files,
                             const std::vector<std::filesystem::path>& unwritable_folders) {
   std::string notice;
   if (!unreadable_files.empty()) {
-    std::string files;
+    std::vector<std::string> files;
     for (const auto& [path, reason] : unreadable_files) {
       // TRANSLATORS: a file that could not be read (%1) and why (%2).
-      const std::string file = Compose(_("%1 (%2)"), {path.string(), reason});
-      // TRANSLATORS: joins two files or folders in a list.
-      files = files.empty() ? file : Compose(_("%1 and %2"), {files, file});
+      files.push_back(Compose(_("%1 (%2)"), {path.string(), reason}));
     }
-    notice =
-        Compose(_("Pelterra could not read %1. The site list shows what could be read."), {files});
+    notice = Compose(_("Pelterra could not read %1. The site list shows what could be read."),
+                     {JoinList(files)});
   }
   if (!unwritable_folders.empty()) {
-    std::string folders;
-    for (const auto& path : unwritable_folders) {
-      folders = folders.empty() ? path.string() : Compose(_("%1 and %2"), {folders, path.string()});
-    }
+    std::vector<std::string> paths;
+    for (const auto& path : unwritable_folders) paths.push_back(path.string());
+    const std::string folders = JoinList(paths);
     notice += (notice.empty() ? "" : "\n") +
               Compose(_("Pelterra cannot write into %1: items and added links cannot be saved "
                         "until it can."),
@@ -259,77 +252,6 @@ void MainWindow::ShowOpenFailure(const std::string& what, const Error& error) {
                                         "web browser is set up.")
                                     : _("The desktop could not open %1 (%2)."),
                                 {what, error.message}));
-}
-
-void MainWindow::ShowPasswordWithheld(const std::string& address) {
-  if (password_notice_shown_ || browser_.CurrentAddress() != address) return;
-  password_notice_shown_ = true;
-  const std::string host = sites::HostOf(address);
-  notices_.Show("password",
-                // TRANSLATORS: %1 is the page's host.
-                Compose(_("The password was not filled in because %1 is not one of the list's "
-                          "sites."),
-                        {host.empty() ? address : host}),
-                {{_("Fill Password Here"),
-                  [this, address] { page_filler_->FillPassword(state_.active_item, address); }}},
-                Gtk::MESSAGE_INFO);
-}
-
-void MainWindow::ShowPermissionRefused(const std::string& address, const std::string& what) {
-  // Once for each thing that a page asks for, however often it asks.
-  if (address != permissions_page_) {
-    permissions_page_ = address;
-    permissions_told_.clear();
-  }
-  if (std::find(permissions_told_.begin(), permissions_told_.end(), what) !=
-      permissions_told_.end()) {
-    return;
-  }
-  permissions_told_.push_back(what);
-  std::string text;
-  for (const std::string& asked : permissions_told_) {
-    text = text.empty() ? asked : Compose(_("%1 and %2"), {text, asked});
-  }
-  const std::string host = sites::HostOf(address);
-  // TRANSLATORS: %1 is the page's host, %2 what it asked for ("your location"...).
-  notices_.Show("permission",
-                Compose(_("%1 asked for %2, which Pelterra does not give to pages."),
-                        {host.empty() ? _("This page") : host, text}),
-                {}, Gtk::MESSAGE_INFO);
-}
-
-void MainWindow::ShowPageNotFilled(const autofill::PageFillReport& report) {
-  const std::string host = sites::HostOf(report.address);
-  std::string why;
-  switch (report.problem) {
-    case autofill::PageProblem::kTooManyElements:
-      why = Compose(_("it holds %1 elements, more than the %2 that Pelterra fills"),
-                    {std::to_string(report.amount), std::to_string(autofill::kMaxFillElements)});
-      break;
-    case autofill::PageProblem::kNameTooLong:
-      why = Compose(
-          _("one of its fields has a name of %1 characters, more than the %2 that Pelterra reads"),
-          {std::to_string(report.amount), std::to_string(autofill::kMaxFieldNameLength)});
-      break;
-    case autofill::PageProblem::kScriptFailed:
-      // TRANSLATORS: %1 is the page script's error.
-      why = Compose(_("the fill failed in the page (%1)"), {report.message});
-      break;
-    case autofill::PageProblem::kNone:
-      return;
-  }
-  // TRANSLATORS: %1 is the page's host, %2 why it was not filled.
-  notices_.Show("fill", host.empty()
-                            ? Compose(_("This page was not filled: %1."), {why})
-                            : Compose(_("The page of %1 was not filled: %2."), {host, why}));
-}
-
-void MainWindow::ShowSiteRefused(std::string_view label, std::string_view address) {
-  // TRANSLATORS: %1 is the entry's label in the site list, %2 its address.
-  notices_.Show("site", Compose(_("\"%1\" opens nothing: its address %2 is not a web address "
-                                  "(http:// or https://) or a local file, and Pelterra opens no "
-                                  "other kind."),
-                                {label, address}));
 }
 
 bool MainWindow::on_key_press_event(GdkEventKey* event) {

@@ -18,6 +18,7 @@
 #include "app/layout_pass.h"
 #include "app/main_window_handlers.h"
 #include "app/notice_bar.h"
+#include "app/page_notices.h"
 #include "app/places.h"
 #include "app/progress_model.h"
 #include "app/reporting_shell.h"
@@ -25,8 +26,8 @@
 #include "app/shell.h"
 #include "app/site_list.h"
 #include "app/site_list_view.h"
-#include "app/web_browser.h"
 #include "autofill/page_fill.h"
+#include "browser/web_browser.h"
 #include "base/translation.h"
 #include "items/items_context.h"
 #include "items/items_dialog.h"
@@ -46,7 +47,7 @@ class MainWindow : public Gtk::Window, private SiteList::View, private LayoutCon
   // files could not be read and which data folders cannot be written.
   void StartUp();
 
-  WebBrowser& web_browser() { return browser_; }
+  browser::WebBrowser& web_browser() { return browser_; }
   SiteList& site_list() { return site_list_; }
   MainWindowHandlers& handlers() { return handlers_; }
   const ProgressModel& progress() const { return progress_; }
@@ -70,18 +71,14 @@ class MainWindow : public Gtk::Window, private SiteList::View, private LayoutCon
   // The controls' design places, the buttons and the list widened where a caption needs more room
   // than the design gives it (a translation longer than the English); as designed otherwise.
   std::map<Control, TwipsRect> RectsForCaptions();
+  // Each completed load is filled, "Fill This Page" and "Undo Fill" act on the page on screen, and
+  // a load's fill gives the password only to the list's sites.
+  void ConnectFill();
   // The browser's loads, fills and forms move the campaign on.
   void ConnectCampaign();
   void ShowNotice(const std::vector<UnreadableFile>& unreadable_files,
                   const std::vector<std::filesystem::path>& unwritable_folders);
   void ShowOpenFailure(const std::string& what, const Error& error);
-  // A load's fill kept the password from the page at `address`, which is of no site of the list.
-  void ShowPasswordWithheld(const std::string& address);
-  // Tells that the page at `address` asked for `what`, which the browser refused.
-  void ShowPermissionRefused(const std::string& address, const std::string& what);
-  void ShowSiteRefused(std::string_view label, std::string_view address);
-  // A load's fill could read the page but filled nothing of it: too large, or a step failed.
-  void ShowPageNotFilled(const autofill::PageFillReport& report);
 
   // Handlers of the window's own events. The dialogs open modal over the window and answer later.
   void OnNextClicked();
@@ -113,9 +110,20 @@ class MainWindow : public Gtk::Window, private SiteList::View, private LayoutCon
   Gtk::MenuBar menu_bar_;
   NoticeBar notices_;
   Gtk::Layout layout_;
-  WebBrowser browser_;
-  std::unique_ptr<autofill::PageFiller> page_filler_;
+  browser::WebBrowser browser_;
+  // The browser as the handlers drive it.
+  class Navigation : public Browser {
+   public:
+    explicit Navigation(browser::WebBrowser& browser) : browser_(browser) {}
+    void Navigate(const std::string& address) override { browser_.Navigate(address); }
+    void Stop() override { browser_.StopForNextNavigation(); }
+
+   private:
+    browser::WebBrowser& browser_;
+  } navigation_{browser_};
+  autofill::PageFiller page_filler_;
   DownloadNotices download_notices_{browser_, notices_, shell_};
+  PageNotices page_notices_;
   ui::OwnedDialog<items::ItemsDialog> items_dialog_;
   ui::OwnedDialog<sites::AddLinksDialog> add_links_dialog_;
   ui::OwnedDialog<AboutBox> about_box_;
@@ -135,11 +143,6 @@ class MainWindow : public Gtk::Window, private SiteList::View, private LayoutCon
   int last_layout_height_ = -1;
   sigc::connection pending_layout_;
   sigc::connection text_scale_changed_;
-  // The page that the password notice was shown for: once per page.
-  bool password_notice_shown_ = false;
-  // What the page at permissions_page_ asked for and was refused, told once each.
-  std::string permissions_page_;
-  std::vector<std::string> permissions_told_;
 };
 
 }  // namespace pelterra::app

@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 
 #include "app/about_box.h"
-#include "app/settings.h"
+#include "base/program_constants.h"
 #include "items/items_dialog.h"
 #include "sites/add_links_dialog.h"
 #include "tests/support/dialog_driver.h"
@@ -83,8 +83,8 @@ TEST_F(MainWindowXvfbTest, DirectoryEntryOpensItsDirectoryAddress) {
 }
 
 TEST_F(MainWindowXvfbTest, PagesThatLoadAreFilledFromTheActiveItem) {
-  state.active_item[items::Field::Title] = "Best Shop";
-  state.active_item[items::Field::ContactEmail] = "owner@shop.example";
+  state.active_item[items::Field::kTitle] = "Best Shop";
+  state.active_item[items::Field::kContactEmail] = "owner@shop.example";
   StartUp();
   completed = 0;
   ClickInList(10);

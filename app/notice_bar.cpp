@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/translation.h"
+#include "ui/delete_later.h"
 #include "ui/dialog_layout.h"
 
 namespace pelterra::app {
@@ -86,7 +87,7 @@ bool NoticeBar::Remove(const std::string& topic) {
   if (found == rows_.end()) return false;
   rows_box_.remove((*found)->bar);
   // The bar may be answering its own signal now: it goes once that is over.
-  Glib::signal_idle().connect_once([row = std::shared_ptr<Row>(std::move(*found))] {});
+  ui::DeleteLater(std::move(*found));
   rows_.erase(found);
   if (rows_.empty()) hide();
   return true;

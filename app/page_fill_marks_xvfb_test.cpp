@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/web_browser.h"
+#include "browser/web_browser.h"
 #include "autofill/json_text.h"
 #include "autofill/page_fill.h"
 #include "tests/support/browser_page_harness.h"
@@ -30,7 +30,7 @@ InfoItem ItemNamed(const std::string& name) {
   for (items::Field field : items::kFields) {
     item[field] = name + " field " + std::to_string(static_cast<int>(field) + 1);
   }
-  item[Field::ContactEmail] = name + "@example.org";
+  item[Field::kContactEmail] = name + "@example.org";
   return item;
 }
 
@@ -106,8 +106,7 @@ class PageFillMarksXvfbTest : public ::testing::Test, protected test_support::Br
   }
 
   InfoItem active_item_ = ItemNamed("first");
-  // Wired as the main window wires it.
-  std::unique_ptr<PageFiller> filler_ = ConnectPageFill(browser(), active_item_);
+  std::unique_ptr<PageFiller> filler_ = FillAsTheWindowDoes(active_item_);
 };
 
 TEST_F(PageFillMarksXvfbTest, WrittenFieldsAreMarkedAsTheEngineMarksItsAutofill) {
@@ -134,7 +133,7 @@ TEST_F(PageFillMarksXvfbTest, WrittenFieldsAreMarkedAsTheEngineMarksItsAutofill)
 // A value with a NUL in it reaches the field whole, and marking the field leaves it whole.
 TEST_F(PageFillMarksXvfbTest, AValueWithANulIsWrittenAndMarkedWhole) {
   AddPage("/form.html", "<!DOCTYPE html><body><form><input name=title></form></body>");
-  active_item_[Field::Title] = std::string("before\0after", 12);
+  active_item_[Field::kTitle] = std::string("before\0after", 12);
 
   Load("/form.html", "document.querySelector('[name=title]').value !== ''");
 
@@ -156,7 +155,7 @@ TEST_F(PageFillMarksXvfbTest, TypingIntoAMarkedFieldClearsItsMark) {
   TypeInto("[name=description]", "y");
 
   EXPECT_TRUE(RunUntil([&] { return !Marked("[name=email]"); }));
-  EXPECT_EQ(Value("[name=email]"), active_item_[Field::ContactEmail] + "x");
+  EXPECT_EQ(Value("[name=email]"), active_item_[Field::kContactEmail] + "x");
   EXPECT_TRUE(RunUntil([&] { return Background("[name=description]") != autofill_colour; }));
   EXPECT_TRUE(Marked("[name=title]"));
   EXPECT_EQ(Background("[name=keywords]"), autofill_colour);
@@ -204,9 +203,9 @@ TEST_F(PageFillMarksXvfbTest, AFormThePageAddsAfterItsLoadIsFilledByFillThisPage
   Choose("#later [name=email]", "Fill This Page");
 
   EXPECT_TRUE(RunUntil([&] { return Value("#later [name=email]") != ""; }));
-  EXPECT_EQ(Value("#later [name=email]"), active_item_[Field::ContactEmail]);
-  EXPECT_EQ(Value("#later [name=description]"), active_item_[Field::Description]);
-  EXPECT_EQ(Value("[name=title]"), active_item_[Field::Title]);
+  EXPECT_EQ(Value("#later [name=email]"), active_item_[Field::kContactEmail]);
+  EXPECT_EQ(Value("#later [name=description]"), active_item_[Field::kDescription]);
+  EXPECT_EQ(Value("[name=title]"), active_item_[Field::kTitle]);
   EXPECT_TRUE(Marked("#later [name=email]"));
 }
 
@@ -215,13 +214,13 @@ TEST_F(PageFillMarksXvfbTest, FillThisPageWritesTheItemActivatedSince) {
 <input name="email"> <textarea name="description"></textarea>
 </form><p style="height: 300px">Submit your program</p></body>)");
   Load("/form.html", "document.querySelector('[name=description]').value !== ''");
-  ASSERT_EQ(Value("[name=email]"), ItemNamed("first")[Field::ContactEmail]);
+  ASSERT_EQ(Value("[name=email]"), ItemNamed("first")[Field::kContactEmail]);
 
   active_item_ = ItemNamed("second");  // as item activation does, slot by slot
   Choose("p", "Fill This Page");
 
-  EXPECT_TRUE(RunUntil([&] { return Value("[name=email]") == active_item_[Field::ContactEmail]; }));
-  EXPECT_EQ(Value("[name=description]"), active_item_[Field::Description]);
+  EXPECT_TRUE(RunUntil([&] { return Value("[name=email]") == active_item_[Field::kContactEmail]; }));
+  EXPECT_EQ(Value("[name=description]"), active_item_[Field::kDescription]);
 }
 
 TEST_F(PageFillMarksXvfbTest, UndoFillPutsBackWhatTheRunChangedUnlessTheUserEditedIt) {
@@ -241,9 +240,9 @@ TEST_F(PageFillMarksXvfbTest, UndoFillPutsBackWhatTheRunChangedUnlessTheUserEdit
     });
   }
 </script></body>)");
-  active_item_[Field::CompanyName] = "Kept AB";  // a value the field holds already
+  active_item_[Field::kCompanyName] = "Kept AB";  // a value the field holds already
   Load("/form.html", "document.querySelector('[name=description]').value !== 'As it was'");
-  ASSERT_EQ(Value("[name=site_key]"), active_item_[Field::Keywords]);
+  ASSERT_EQ(Value("[name=site_key]"), active_item_[Field::kKeywords]);
   ASSERT_TRUE(RunUntil([&] { return filler_->CanUndo(); }));
   // The user ticks the check box, which leaves its value as it was, and edits one field.
   const auto [box_x, box_y] = Middle("[name=newsletter_mail]");
@@ -253,7 +252,7 @@ TEST_F(PageFillMarksXvfbTest, UndoFillPutsBackWhatTheRunChangedUnlessTheUserEdit
            "true";
   }));
   TypeInto("[name=email]", "z");
-  const std::string edited = active_item_[Field::ContactEmail] + "z";
+  const std::string edited = active_item_[Field::kContactEmail] + "z";
   const auto seen_before = Evaluate("return document.body.dataset.seen");
   ASSERT_TRUE(seen_before);
 

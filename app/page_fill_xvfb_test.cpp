@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/web_browser.h"
+#include "browser/web_browser.h"
 #include "autofill/json_text.h"
 #include "tests/support/browser_page_harness.h"
 #include "tests/support/gtk_test_support.h"
@@ -27,25 +27,25 @@ using test_support::RunUntil;
 
 InfoItem PartnerProgram() {
   InfoItem item;
-  item[Field::Title] = "Pelterra Partners";
-  item[Field::Url] = "https://partners.example.org/join";
-  item[Field::Description] = "Fair commissions on every sale";
-  item[Field::ContactName] = "Anna Lindqvist";
-  item[Field::ContactEmail] = "anna@example.org";
-  item[Field::CompanyName] = "Lindqvist Trading AB";
-  item[Field::CompanyUrl] = "https://lindqvist.example.org";
-  item[Field::Phone] = "+46 8 123 456";
-  item[Field::Fax] = "+46 8 123 457";
-  item[Field::Address1] = "Storgatan 1";
-  item[Field::Address2] = "Box 12";
-  item[Field::City] = "Uppsala";
-  item[Field::State] = "Uppsala County";
-  item[Field::Province] = "Uppland";
-  item[Field::Country] = "Sweden";
-  item[Field::ZipCode] = "753 20";
-  item[Field::ProgramDetails] = "30% on the first order,\n10% on every order after it";
-  item[Field::Password] = "s3cret pass";
-  item[Field::Keywords] = "affiliate, partners, commission";
+  item[Field::kTitle] = "Pelterra Partners";
+  item[Field::kUrl] = "https://partners.example.org/join";
+  item[Field::kDescription] = "Fair commissions on every sale";
+  item[Field::kContactName] = "Anna Lindqvist";
+  item[Field::kContactEmail] = "anna@example.org";
+  item[Field::kCompanyName] = "Lindqvist Trading AB";
+  item[Field::kCompanyUrl] = "https://lindqvist.example.org";
+  item[Field::kPhone] = "+46 8 123 456";
+  item[Field::kFax] = "+46 8 123 457";
+  item[Field::kAddress1] = "Storgatan 1";
+  item[Field::kAddress2] = "Box 12";
+  item[Field::kCity] = "Uppsala";
+  item[Field::kState] = "Uppsala County";
+  item[Field::kProvince] = "Uppland";
+  item[Field::kCountry] = "Sweden";
+  item[Field::kZipCode] = "753 20";
+  item[Field::kProgramDetails] = "30% on the first order,\n10% on every order after it";
+  item[Field::kPassword] = "s3cret pass";
+  item[Field::kKeywords] = "affiliate, partners, commission";
   return item;
 }
 
@@ -60,14 +60,14 @@ constexpr char kReadFields[] = R"(
 class PageFillXvfbTest : public ::testing::Test, protected test_support::BrowserPageHarness {
  protected:
   // Loads `url` and fills the page, as the main window does, when the load has finished.
-  PageFillReport LoadAndFill(const std::string& url, const InfoItem& item = PartnerProgram()) {
-    std::optional<PageFillReport> report;
+  FillReply LoadAndFill(const std::string& url, const InfoItem& item = PartnerProgram()) {
+    std::optional<FillReply> report;
     sigc::connection complete = browser().signal_document_complete().connect(
-        [&] { FillPage(Channel(), item, [&](const PageFillReport& r) { report = r; }); });
+        [&] { FillPage(Channel(), item, [&](const FillReply& r) { report = r; }); });
     browser().Navigate(url);
     EXPECT_TRUE(RunUntil([&] { return report.has_value(); })) << url;
     complete.disconnect();
-    return report.value_or(PageFillReport{});
+    return report.value_or(FillReply{});
   }
 
   std::map<std::string, std::string> Fields() {
@@ -110,41 +110,40 @@ TEST_F(PageFillXvfbTest, ARealisticSubmissionFormIsFilledFromTheSlots) {
   <p><input name="keywords"> <input name="budget" value="100"> <input id="unnamed" value="no name"></p>
   <p><input type="checkbox" name="agree_terms" value="yes"> <input type="submit" value="Submit"></p>
 </form></body></html>)");
-  // Wired exactly as the main window wires it.
   const InfoItem item = PartnerProgram();
-  const auto filler = ConnectPageFill(browser(), item);
+  const auto filler = FillAsTheWindowDoes(item);
   browser().Navigate(Url("/submit.html"));
 
   ASSERT_TRUE(RunUntil([&] { return document_completes > 0; }));
   std::map<std::string, std::string> fields;
   ASSERT_TRUE(RunUntil([&] {
     fields = Fields();
-    return fields["keywords"] == item[Field::Keywords];
+    return fields["keywords"] == item[Field::kKeywords];
   }));
 
   const std::map<std::string, std::string> expected = {
       {"form_id", "directory-42"},
-      {"site_name", item[Field::Title]},
-      {"site_url", item[Field::Url]},
-      {"description", item[Field::Description]},
-      {"contact_name", item[Field::Description]},
-      {"Email", item[Field::ContactEmail]},
-      {"company_name", item[Field::CompanyName]},
-      {"company_url", item[Field::CompanyUrl]},
-      {"contact_phone", item[Field::Phone]},
-      {"fax", item[Field::Fax]},
-      {"address", item[Field::Address1]},
-      {"address2", item[Field::Address2]},
-      {"city", item[Field::City]},
-      {"state", item[Field::State]},
-      {"province", item[Field::Province]},
+      {"site_name", item[Field::kTitle]},
+      {"site_url", item[Field::kUrl]},
+      {"description", item[Field::kDescription]},
+      {"contact_name", item[Field::kDescription]},
+      {"Email", item[Field::kContactEmail]},
+      {"company_name", item[Field::kCompanyName]},
+      {"company_url", item[Field::kCompanyUrl]},
+      {"contact_phone", item[Field::kPhone]},
+      {"fax", item[Field::kFax]},
+      {"address", item[Field::kAddress1]},
+      {"address2", item[Field::kAddress2]},
+      {"city", item[Field::kCity]},
+      {"state", item[Field::kState]},
+      {"province", item[Field::kProvince]},
       {"country", "Denmark"},
-      {"zip", item[Field::ZipCode]},
+      {"zip", item[Field::kZipCode]},
       {"postal_code", "kept"},
-      {"program_details", item[Field::ProgramDetails]},
-      {"password", item[Field::Password]},
-      {"confirm_password", item[Field::Password]},
-      {"keywords", item[Field::Keywords]},
+      {"program_details", item[Field::kProgramDetails]},
+      {"password", item[Field::kPassword]},
+      {"confirm_password", item[Field::kPassword]},
+      {"keywords", item[Field::kKeywords]},
       {"budget", "100"},
       {"unnamed", "no name"},
       {"agree_terms", "yes"},
@@ -167,12 +166,11 @@ TEST_F(PageFillXvfbTest, InputsOfEveryTypeAreWrittenWithoutTouchingTheirState) {
   page += "<input name=keywords_last></form></body>";
   AddPage("/types.html", page);
 
-  const PageFillReport report = LoadAndFill(Url("/types.html"));
+  const FillReply report = LoadAndFill(Url("/types.html"));
 
-  EXPECT_EQ(report.outcome.stop, FillStop::kCompleted);
-  EXPECT_EQ(report.written, report.outcome.writes);
+  EXPECT_EQ(report.problem, PageProblem::kNone);
   std::map<std::string, std::string> fields = Fields();
-  const std::string keywords = PartnerProgram()[Field::Keywords];
+  const std::string keywords = PartnerProgram()[Field::kKeywords];
   for (const auto& type : free_text) EXPECT_EQ(fields["keywords_" + type], keywords) << type;
   EXPECT_EQ(fields["keywords_last"], keywords);
   EXPECT_EQ(Evaluate("return String(document.querySelector('[type=checkbox]').checked) + "
@@ -190,8 +188,8 @@ TEST_F(PageFillXvfbTest, FieldsInsideAFrameAreLeftAlone) {
   LoadAndFill(Url("/framed.html"));
 
   const std::map<std::string, std::string> fields = Fields();
-  EXPECT_EQ(fields.at("email"), PartnerProgram()[Field::ContactEmail]);
-  EXPECT_EQ(fields.at("keywords"), PartnerProgram()[Field::Keywords]);
+  EXPECT_EQ(fields.at("email"), PartnerProgram()[Field::kContactEmail]);
+  EXPECT_EQ(fields.at("keywords"), PartnerProgram()[Field::kKeywords]);
   EXPECT_EQ(Evaluate("return document.querySelector('iframe').contentDocument"
                      ".querySelector('input').value"),
             "in the frame");
@@ -212,14 +210,13 @@ TEST_F(PageFillXvfbTest, APageOf40000ElementsIsFilledToTheEnd) {
   ++fields;
   AddPage("/large.html", page);
 
-  const PageFillReport report = LoadAndFill(Url("/large.html"));
+  const FillReply report = LoadAndFill(Url("/large.html"));
 
-  EXPECT_EQ(report.outcome.stop, FillStop::kCompleted);
-  EXPECT_GT(report.outcome.position, 40'000u);
-  EXPECT_EQ(report.written, static_cast<std::size_t>(fields));
+  EXPECT_EQ(report.problem, PageProblem::kNone);
+  EXPECT_EQ(report.changed, static_cast<std::size_t>(fields));
   const std::map<std::string, std::string> values = Fields();
   ASSERT_EQ(values.size(), static_cast<std::size_t>(fields));
-  for (const auto& [name, value] : values) EXPECT_EQ(value, PartnerProgram()[Field::Title]) << name;
+  for (const auto& [name, value] : values) EXPECT_EQ(value, PartnerProgram()[Field::kTitle]) << name;
 }
 
 // What a page hands over to the fill is bounded: beyond it the page is left as it is and the report
@@ -235,16 +232,16 @@ TEST_F(PageFillXvfbTest, APageBeyondWhatTheFillTakesOverIsLeftAsItIsAndSaysWhy) 
     document.body.appendChild(fragment);
   </script></body>)");
 
-  const PageFillReport long_name = LoadAndFill(Url("/long-name.html"));
+  const FillReply long_name = LoadAndFill(Url("/long-name.html"));
   EXPECT_EQ(long_name.problem, PageProblem::kNameTooLong);
   EXPECT_EQ(long_name.amount, 10005u);
-  EXPECT_EQ(long_name.written, 0u);
+  EXPECT_EQ(long_name.changed, 0u);
   EXPECT_EQ(Evaluate("return document.querySelector('input').value"), "");
 
-  const PageFillReport many = LoadAndFill(Url("/many.html"));
+  const FillReply many = LoadAndFill(Url("/many.html"));
   EXPECT_EQ(many.problem, PageProblem::kTooManyElements);
   EXPECT_GT(many.amount, kMaxFillElements);
-  EXPECT_EQ(many.written, 0u);
+  EXPECT_EQ(many.changed, 0u);
   EXPECT_EQ(Evaluate("return document.querySelector('input').value"), "");
 }
 
@@ -269,12 +266,12 @@ TEST_F(PageFillXvfbTest, PageScriptsSeeInputAndChangeWithTheFinalValue) {
 
   const InfoItem item = PartnerProgram();
   const std::vector<std::string> expected = {
-      "input email=" + item[Field::ContactEmail],
-      "change email=" + item[Field::ContactEmail],
-      "input company_url=" + item[Field::CompanyUrl],
-      "change company_url=" + item[Field::CompanyUrl],
-      "input description=" + item[Field::Description],
-      "change description=" + item[Field::Description],
+      "input email=" + item[Field::kContactEmail],
+      "change email=" + item[Field::kContactEmail],
+      "input company_url=" + item[Field::kCompanyUrl],
+      "change company_url=" + item[Field::kCompanyUrl],
+      "input description=" + item[Field::kDescription],
+      "change description=" + item[Field::kDescription],
   };
   const std::optional<std::string> seen = Evaluate("return document.body.dataset.seen");
   ASSERT_TRUE(seen);
@@ -302,13 +299,13 @@ TEST_F(PageFillXvfbTest, ThePagesOwnRedefinitionsChangeNothingTheFillReadsOrWrit
   EventTarget.prototype.dispatchEvent = () => true;
 </script></body>)");
 
-  const PageFillReport report = LoadAndFill(Url("/hostile.html"));
+  const FillReply report = LoadAndFill(Url("/hostile.html"));
 
-  EXPECT_EQ(report.written, 2u);
+  EXPECT_EQ(report.changed, 2u);
   const std::map<std::string, std::string> fields = Fields();
-  EXPECT_EQ(fields.at("email"), PartnerProgram()[Field::ContactEmail]);
+  EXPECT_EQ(fields.at("email"), PartnerProgram()[Field::kContactEmail]);
   EXPECT_EQ(fields.at("budget"), "100");
-  EXPECT_EQ(fields.at("description"), PartnerProgram()[Field::Description]);
+  EXPECT_EQ(fields.at("description"), PartnerProgram()[Field::kDescription]);
   EXPECT_EQ(Evaluate("return document.body.getAttribute('data-stolen') ?? 'none'"), "none");
 }
 
@@ -317,11 +314,11 @@ TEST_F(PageFillXvfbTest, ARefusedWriteEndsTheRunAndLaterFieldsStay) {
 <input name="title"><input type="file" name="logo_url"><input name="email" value="kept">
 </body>)");
 
-  const PageFillReport report = LoadAndFill(Url("/upload.html"));
+  const FillReply report = LoadAndFill(Url("/upload.html"));
 
-  EXPECT_EQ(report.written, 1u);
+  EXPECT_EQ(report.changed, 1u);
   const std::map<std::string, std::string> fields = Fields();
-  EXPECT_EQ(fields.at("title"), PartnerProgram()[Field::Title]);
+  EXPECT_EQ(fields.at("title"), PartnerProgram()[Field::kTitle]);
   EXPECT_EQ(fields.at("logo_url"), "");
   EXPECT_EQ(fields.at("email"), "kept");
 }
@@ -330,19 +327,19 @@ TEST_F(PageFillXvfbTest, ItemValuesAreWrittenAsTextAndNeverRunAsCode) {
   AddPage("/plain.html", R"(<!DOCTYPE html><body>
 <input name="title"><textarea name="description"></textarea><input name="keywords"></body>)");
   InfoItem item;
-  item[Field::Title] = "'); document.body.dataset.ran = 'yes'; ('";
-  item[Field::Description] =
+  item[Field::kTitle] = "'); document.body.dataset.ran = 'yes'; ('";
+  item[Field::kDescription] =
       "</script><script>document.body.dataset.ran = 'yes'</script>\n\"quoted\" \\ ${x} `t`\t"
       "caf\xC3\xA9 \xF0\x9F\x98\x80 \x01";
-  item[Field::Keywords] = "\" + (document.body.dataset.ran = 'yes') + \"";
+  item[Field::kKeywords] = "\" + (document.body.dataset.ran = 'yes') + \"";
 
-  const PageFillReport report = LoadAndFill(Url("/plain.html"), item);
+  const FillReply report = LoadAndFill(Url("/plain.html"), item);
 
-  EXPECT_EQ(report.written, 3u);
+  EXPECT_EQ(report.changed, 3u);
   const std::map<std::string, std::string> fields = Fields();
-  EXPECT_EQ(fields.at("title"), item[Field::Title]);
-  EXPECT_EQ(fields.at("description"), item[Field::Description]);
-  EXPECT_EQ(fields.at("keywords"), item[Field::Keywords]);
+  EXPECT_EQ(fields.at("title"), item[Field::kTitle]);
+  EXPECT_EQ(fields.at("description"), item[Field::kDescription]);
+  EXPECT_EQ(fields.at("keywords"), item[Field::kKeywords]);
   EXPECT_EQ(Evaluate("return document.body.dataset.ran ?? 'no'"), "no");
 }
 
@@ -355,8 +352,8 @@ TEST_F(PageFillXvfbTest, ADocumentThatIsNotAFormPageIsLeftAsItIs) {
           "application/xml");
   for (const std::string& url : {Url("/picture.png"), Url("/notes.txt"), Url("/data.xml"),
                                  Url("/missing.html"), std::string("http://127.0.0.1:1/")}) {
-    const PageFillReport report = LoadAndFill(url);
-    EXPECT_EQ(report.written, 0u) << url;
+    const FillReply report = LoadAndFill(url);
+    EXPECT_EQ(report.changed, 0u) << url;
     if (url == Url("/data.xml")) {
       EXPECT_EQ(Evaluate("return document.documentElement.outerHTML"),
                 R"(<form><input name="email" value="kept"/></form>)");

@@ -29,9 +29,9 @@ constexpr char kFormFields[] =
 class PasswordSitesXvfbTest : public ::testing::Test, protected test_support::MainWindowHarness {
  protected:
   PasswordSitesXvfbTest() : server_([this](const std::string& target) { return Answer(target); }) {
-    state.active_item[Field::Title] = "Sunny Garden";
-    state.active_item[Field::Password] = "Pa55-garden!";
-    state.active_item[Field::Keywords] = "garden, seeds";
+    state.active_item[Field::kTitle] = "Sunny Garden";
+    state.active_item[Field::kPassword] = "Pa55-garden!";
+    state.active_item[Field::kKeywords] = "garden, seeds";
   }
 
   // The listed site is 127.0.0.1; localhost is the same server under another site's name.
@@ -74,7 +74,7 @@ class PasswordSitesXvfbTest : public ::testing::Test, protected test_support::Ma
   bool WaitForFill(const std::string& address) {
     return RunUntil([&] {
       return Run("return location.href;") == address &&
-             Values().starts_with(state.active_item[Field::Title]);
+             Values().starts_with(state.active_item[Field::kTitle]);
     });
   }
 

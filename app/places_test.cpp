@@ -58,9 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
                      std::ofstream(p / "addedlinks.txt");
                    },
                    false}),
-    [](const auto& info) {
+    [](const auto& tested) {
       std::string name;
-      for (const char* c = info.param.what; *c; ++c) name += std::isalnum(*c) ? *c : '_';
+      for (const char* c = tested.param.what; *c; ++c) name += std::isalnum(*c) ? *c : '_';
       return name;
     });
 

@@ -1,6 +1,5 @@
 // A desktop shell that tells the program when the desktop could not open an address or show a
-// file, and why, so that the window can say so instead of leaving the user waiting. Its callers
-// may drop the result (IgnoreError): the failure has been told.
+// file, and why, so that the window can say so instead of leaving the user waiting.
 #pragma once
 
 #include <functional>
@@ -8,6 +7,7 @@
 #include <utility>
 
 #include "app/shell.h"
+#include "base/cancellation.h"
 
 namespace pelterra::app {
 
@@ -17,19 +17,26 @@ class ReportingShell : public Shell {
   ReportingShell(Shell& desktop, FailureHandler failed)
       : desktop_(desktop), failed_(std::move(failed)) {}
 
-  Status Open(const std::string& address) override { return Told(address, desktop_.Open(address)); }
-  Status ShowInFolder(const std::string& path) override {
-    return Told(path, desktop_.ShowInFolder(path));
+  void Open(const std::string& address, Done done = {}) override {
+    desktop_.Open(address, Told(address, std::move(done)));
+  }
+  void ShowInFolder(const std::string& path, Done done = {}) override {
+    desktop_.ShowInFolder(path, Told(path, std::move(done)));
   }
 
  private:
-  Status Told(const std::string& what, Status status) {
-    if (!status) failed_(what, status.error());
-    return status;
+  // `done`, after the failure of the call about `what` has been told; neither once the shell
+  // has gone.
+  Done Told(const std::string& what, Done done) {
+    return lifetime_.get().Guard([this, what, done = std::move(done)](Status status) {
+      if (!status) failed_(what, status.error());
+      if (done) done(std::move(status));
+    });
   }
 
   Shell& desktop_;
   FailureHandler failed_;
+  OwnedCancellation lifetime_;
 };
 
 }  // namespace pelterra::app

@@ -10,7 +10,7 @@
 
 #include "app/about_box.h"
 #include "app/main_window.h"
-#include "items/information_editor.h"
+#include "items/item_editor.h"
 #include "items/items_dialog.h"
 #include "sites/add_links_dialog.h"
 #include "tests/support/browser_test_support.h"
@@ -126,8 +126,8 @@ TEST_P(TextScaleXvfbTest, TheMainWindowShowsItsWholeTextAndItsControlsTakeTwipsA
 }
 
 INSTANTIATE_TEST_SUITE_P(DesktopTextScales, TextScaleXvfbTest, ::testing::Values(96, 120),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           return "At" + std::to_string(info.param) + "dpi";
+                         [](const ::testing::TestParamInfo<int>& tested) {
+                           return "At" + std::to_string(tested.param) + "dpi";
                          });
 
 // The user changes the text scale while the program runs: the main window's controls take

@@ -15,7 +15,7 @@
 #include "app/main_window.h"
 #include "app/places.h"
 #include "base/translation.h"
-#include "items/information_editor.h"
+#include "items/item_editor.h"
 #include "items/items_dialog.h"
 #include "sites/add_links_dialog.h"
 #include "tests/support/browser_test_support.h"
@@ -155,7 +155,7 @@ TEST_F(PseudoTranslationXvfbTest, TheMainWindowAndEveryMenuShowTheirWholeTransla
   ExpectMenuWholeAndTranslated(site_menu, *site_menu.get_attach_widget());
 
   // The page's context menu: the program's items in the language, the engine's in its own.
-  WebBrowser& browser = window.web_browser();
+  browser::WebBrowser& browser = window.web_browser();
   int completed = 0;
   browser.signal_document_complete().connect([&] { ++completed; });
   browser.Navigate(server.origin() + "/");

@@ -8,8 +8,8 @@ namespace {
 // token, the item's fields, the password's use, the password's site, whether to extend the undo,
 // whether a load runs it
 constexpr char kRequestType[] = "(saayuaybb)";
-// address, stop, position, writes, withheld, written, changed, problem, amount, message
-constexpr char kReplyType[] = "(sutttttuts)";
+// address, changed, withheld, problem, amount, message
+constexpr char kReplyType[] = "(sttuts)";
 
 // Bytes, not a string: a value may hold NUL characters and need not be valid UTF-8.
 GVariant* BytesVariant(const std::string& bytes) {
@@ -76,12 +76,10 @@ std::optional<FillRequest> FillRequestFrom(GVariant* variant) {
 }
 
 GVariant* ToVariant(const FillReply& reply) {
-  return g_variant_new(
-      "(@sutttttut@s)", TextVariant(reply.address), static_cast<guint32>(reply.outcome.stop),
-      static_cast<guint64>(reply.outcome.position), static_cast<guint64>(reply.outcome.writes),
-      static_cast<guint64>(reply.outcome.withheld), static_cast<guint64>(reply.written),
-      static_cast<guint64>(reply.changed), static_cast<guint32>(reply.problem),
-      static_cast<guint64>(reply.amount), TextVariant(reply.message));
+  return g_variant_new("(@sttut@s)", TextVariant(reply.address),
+                       static_cast<guint64>(reply.changed), static_cast<guint64>(reply.withheld),
+                       static_cast<guint32>(reply.problem), static_cast<guint64>(reply.amount),
+                       TextVariant(reply.message));
 }
 
 std::optional<FillReply> FillReplyFrom(GVariant* variant) {
@@ -89,18 +87,14 @@ std::optional<FillReply> FillReplyFrom(GVariant* variant) {
   FillReply reply;
   const gchar* address = nullptr;
   const gchar* message = nullptr;
-  guint32 stop = 0, problem = 0;
-  guint64 position = 0, writes = 0, withheld = 0, written = 0, changed = 0, amount = 0;
-  g_variant_get(variant, "(&sutttttuts)", &address, &stop, &position, &writes, &withheld, &written,
-                &changed, &problem, &amount, &message);
-  if (stop > static_cast<guint32>(FillStop::kWriteRefused) ||
-      problem > static_cast<guint32>(PageProblem::kScriptFailed)) {
-    return std::nullopt;
-  }
+  guint32 problem = 0;
+  guint64 changed = 0, withheld = 0, amount = 0;
+  g_variant_get(variant, "(&sttut&s)", &address, &changed, &withheld, &problem, &amount,
+                &message);
+  if (problem > static_cast<guint32>(PageProblem::kScriptFailed)) return std::nullopt;
   reply.address = address;
-  reply.outcome = {static_cast<FillStop>(stop), position, writes, withheld};
-  reply.written = written;
   reply.changed = changed;
+  reply.withheld = withheld;
   reply.problem = static_cast<PageProblem>(problem);
   reply.amount = amount;
   reply.message = message;

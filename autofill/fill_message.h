@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "autofill/fill_engine.h"
+#include "autofill/fill_plan.h"
 #include "items/info_item.h"
 
 namespace pelterra::autofill {
@@ -40,11 +40,11 @@ enum class PageProblem {
   kScriptFailed,     // a step of the run failed (`message` says how)
 };
 
+// What a run did, as the program reads it.
 struct FillReply {
-  std::string address;  // the document that the run read and wrote
-  FillOutcome outcome;
-  std::size_t written = 0;  // how many of its writes the page took before one was refused
-  std::size_t changed = 0;  // how many fields now hold another value: what Undo Fill can put back
+  std::string address;       // the document that the run read and wrote
+  std::size_t changed = 0;   // how many fields now hold another value: what Undo Fill can put back
+  std::size_t withheld = 0;  // fields that kept their value because the password was withheld
   PageProblem problem = PageProblem::kNone;
   std::size_t amount = 0;
   std::string message;

@@ -7,7 +7,7 @@ namespace {
 
 // Owns a floating variant as a message does.
 struct Held {
-  explicit Held(GVariant* variant) : variant(g_variant_ref_sink(variant)) {}
+  explicit Held(GVariant* floating) : variant(g_variant_ref_sink(floating)) {}
   ~Held() { g_variant_unref(variant); }
   GVariant* variant;
 };
@@ -16,8 +16,8 @@ TEST(FillMessageTest, RequestsAndRepliesArriveWholeNulAndBytesIncluded) {
   FillRequest request;
   request.token = "17";
   for (items::Field field : items::kFields) request.item[field] = "value";
-  request.item[items::Field::Description] = std::string("before\0after", 12);
-  request.item[items::Field::Keywords] = "caf\xE9 \xFF";  // not UTF-8
+  request.item[items::Field::kDescription] = std::string("before\0after", 12);
+  request.item[items::Field::kKeywords] = "caf\xE9 \xFF";  // not UTF-8
   request.password = PasswordUse::kOnly;
   request.password_site = "file:/home/\xE9t\xE9/form.html";
   request.extend_undo = true;
@@ -27,9 +27,8 @@ TEST(FillMessageTest, RequestsAndRepliesArriveWholeNulAndBytesIncluded) {
 
   FillReply reply;
   reply.address = "http://127.0.0.1:8000/form";
-  reply.outcome = {FillStop::kWriteRefused, 12, 7, 2};
-  reply.written = 7;
   reply.changed = 5;
+  reply.withheld = 2;
   reply.problem = PageProblem::kScriptFailed;
   reply.amount = 3;
   reply.message = "TypeError: undefined is not a function";

@@ -34,25 +34,25 @@ TEST(FillRulesTest, MatchIsASubstringSearchAnywhereInTheName) {
 TEST(FillRulesTest, TableHoldsExactlyTheDesignedKeywordsInOrder) {
   using items::Field;
   const std::vector<std::pair<std::vector<std::string_view>, Field>> designed = {
-      {{"CONTACT_NAME", "CONTACT NAME", "NAME"}, Field::ContactName},
-      {{"TIT", "LINK_NAME", "SITE_NAME", "SITENAME", "LINKNAME"}, Field::Title},
-      {{"URL", "SITE_LINK"}, Field::Url},
-      {{"DES", "DSC", "CONT"}, Field::Description},
-      {{"MAIL"}, Field::ContactEmail},
-      {{"COMPANY"}, Field::CompanyName},
-      {{"COMPANY_URL"}, Field::CompanyUrl},
-      {{"PHONE"}, Field::Phone},
-      {{"FAX"}, Field::Fax},
-      {{"ADDRESS"}, Field::Address1},
-      {{"ADDRESS2"}, Field::Address2},
-      {{"CITY"}, Field::City},
-      {{"STATE"}, Field::State},
-      {{"PROV"}, Field::Province},
-      {{"COUNTRY"}, Field::Country},
-      {{"ZIP", "POSTCODE"}, Field::ZipCode},
-      {{"PROGRAM"}, Field::ProgramDetails},
-      {{"PASS"}, Field::Password},
-      {{"KEY"}, Field::Keywords},
+      {{"CONTACT_NAME", "CONTACT NAME", "NAME"}, Field::kContactName},
+      {{"TIT", "LINK_NAME", "SITE_NAME", "SITENAME", "LINKNAME"}, Field::kTitle},
+      {{"URL", "SITE_LINK"}, Field::kUrl},
+      {{"DES", "DSC", "CONT"}, Field::kDescription},
+      {{"MAIL"}, Field::kContactEmail},
+      {{"COMPANY"}, Field::kCompanyName},
+      {{"COMPANY_URL"}, Field::kCompanyUrl},
+      {{"PHONE"}, Field::kPhone},
+      {{"FAX"}, Field::kFax},
+      {{"ADDRESS"}, Field::kAddress1},
+      {{"ADDRESS2"}, Field::kAddress2},
+      {{"CITY"}, Field::kCity},
+      {{"STATE"}, Field::kState},
+      {{"PROV"}, Field::kProvince},
+      {{"COUNTRY"}, Field::kCountry},
+      {{"ZIP", "POSTCODE"}, Field::kZipCode},
+      {{"PROGRAM"}, Field::kProgramDetails},
+      {{"PASS"}, Field::kPassword},
+      {{"KEY"}, Field::kKeywords},
   };
   ASSERT_EQ(kFillRules.size(), designed.size());
   for (std::size_t i = 0; i < designed.size(); ++i) {
@@ -64,7 +64,7 @@ TEST(FillRulesTest, TableHoldsExactlyTheDesignedKeywordsInOrder) {
 }
 
 TEST(FillRulesTest, EveryKeywordOfARuleIsCounted) {
-  constexpr FillRule rule = MakeFillRule(items::Field::Title, "A", "B", "C", "D", "E");
+  constexpr FillRule rule = MakeFillRule(items::Field::kTitle, "A", "B", "C", "D", "E");
   static_assert(rule.keyword_count == 5);
   EXPECT_TRUE(rule.Matches("XEX"));
 }

@@ -13,19 +13,15 @@ std::string NextToken() {
 }  // namespace
 
 void FillPage(const PageChannel& channel, const FillRequest& request,
-              std::function<void(const PageFillReport&)> done) {
+              std::function<void(const FillReply&)> done) {
   channel(kFillMessageName, ToVariant(request), [done = std::move(done)](GVariant* answer) {
-    std::optional<FillReply> reply = answer ? FillReplyFrom(answer) : std::nullopt;
-    if (!reply) {
-      reply.emplace();
-      reply->outcome.stop = FillStop::kNoDocument;
-    }
-    if (done) done(*reply);
+    const std::optional<FillReply> reply = answer ? FillReplyFrom(answer) : std::nullopt;
+    if (done) done(reply.value_or(FillReply{}));
   });
 }
 
 void FillPage(const PageChannel& channel, const items::InfoItem& active_item,
-              std::function<void(const PageFillReport&)> done) {
+              std::function<void(const FillReply&)> done) {
   FillRequest request;
   request.token = NextToken();
   request.item = active_item;
@@ -36,10 +32,8 @@ PageFiller::PageFiller(PageChannel channel,
                        std::function<bool(const std::string& page_address)> password_allowed)
     : channel_(std::move(channel)), password_allowed_(std::move(password_allowed)) {}
 
-PageFiller::~PageFiller() = default;
-
 void PageFiller::Fill(const items::InfoItem& active_item, const std::string& page_address,
-                      std::function<void(const PageFillReport&)> done) {
+                      std::function<void(const FillReply&)> done) {
   FillRequest request;
   request.item = active_item;
   request.on_load = true;
@@ -49,7 +43,7 @@ void PageFiller::Fill(const items::InfoItem& active_item, const std::string& pag
       request.password_site = sites::SiteOf(page_address).value_or(std::string());
     } else {
       request.password = PasswordUse::kWithhold;
-      request.item[items::Field::Password].clear();
+      request.item[items::Field::kPassword].clear();
     }
   }
   SetUndoRun({});
@@ -57,7 +51,7 @@ void PageFiller::Fill(const items::InfoItem& active_item, const std::string& pag
 }
 
 void PageFiller::FillOnRequest(const items::InfoItem& active_item,
-                               std::function<void(const PageFillReport&)> done) {
+                               std::function<void(const FillReply&)> done) {
   FillRequest request;
   request.item = active_item;
   SetUndoRun({});
@@ -65,29 +59,27 @@ void PageFiller::FillOnRequest(const items::InfoItem& active_item,
 }
 
 void PageFiller::FillPassword(const items::InfoItem& active_item, const std::string& page_address,
-                              std::function<void(const PageFillReport&)> done) {
+                              std::function<void(const FillReply&)> done) {
   const std::optional<std::string> site = sites::SiteOf(page_address);
   if (!site) return;
   FillRequest request;
-  request.item[items::Field::Password] = active_item[items::Field::Password];
+  request.item[items::Field::kPassword] = active_item[items::Field::kPassword];
   request.password = PasswordUse::kOnly;
   request.password_site = *site;
   request.extend_undo = true;
   Run(std::move(request), std::move(done));
 }
 
-void PageFiller::Run(FillRequest request, std::function<void(const PageFillReport&)> done) {
+void PageFiller::Run(FillRequest request, std::function<void(const FillReply&)> done) {
   request.token = NextToken();
   last_run_ = request.token;
-  FillPage(
-      channel_, request,
-      [self = Handle(), run = request.token, done = std::move(done)](const PageFillReport& report) {
-        // A run that extends the undo keeps the token of the run it extends, if there is one.
-        if (auto filler = self.lock(); filler && (*filler)->last_run_ == run) {
-          if (report.changed > 0 && !(*filler)->CanUndo()) (*filler)->SetUndoRun(run);
-        }
-        if (done) done(report);
-      });
+  FillPage(channel_, request,
+           lifetime_.get().Guard([this, run = request.token,
+                                  done = std::move(done)](const FillReply& reply) {
+             // A run that extends the undo keeps the token of the run it extends, if there is one.
+             if (last_run_ == run && reply.changed > 0 && !CanUndo()) SetUndoRun(run);
+             if (done) done(reply);
+           }));
 }
 
 void PageFiller::Undo(std::function<void(std::size_t)> done) {
@@ -97,10 +89,12 @@ void PageFiller::Undo(std::function<void(std::size_t)> done) {
     if (done) done(0);
     return;
   }
-  channel_(kUndoMessageName, UndoRequestVariant(run), [done = std::move(done)](GVariant* answer) {
-    const std::optional<std::size_t> restored = answer ? UndoRestoredFrom(answer) : std::nullopt;
-    if (done) done(restored.value_or(0));
-  });
+  channel_(kUndoMessageName, UndoRequestVariant(run),
+           lifetime_.get().Guard([done = std::move(done)](GVariant* answer) {
+             const std::optional<std::size_t> restored =
+                 answer ? UndoRestoredFrom(answer) : std::nullopt;
+             if (done) done(restored.value_or(0));
+           }));
 }
 
 void PageFiller::PageReplaced() { SetUndoRun({}); }

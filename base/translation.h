@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pelterra {
 
@@ -48,6 +49,20 @@ inline std::string Compose(std::string_view pattern,
       }
     }
     text += c;
+  }
+  return text;
+}
+
+// `items` as a list in a sentence of the user's language: "A", "A and B", "A, B and C".
+inline std::string JoinList(const std::vector<std::string>& items) {
+  std::string text = items.empty() ? std::string() : items.front();
+  for (std::size_t i = 1; i < items.size(); ++i) {
+    // TRANSLATORS: joins the items of a list before its last one: %1 is what comes before, %2 the
+    // item.
+    const char* between = dgettext(kTextDomain, "%1, %2");
+    // TRANSLATORS: joins the last item of a list: %1 is what comes before, %2 the last item.
+    const char* last = dgettext(kTextDomain, "%1 and %2");
+    text = Compose(i + 1 == items.size() ? last : between, {text, items[i]});
   }
   return text;
 }

@@ -1,30 +1,29 @@
-// The fill engine over pages held in memory: the time it takes per element of the page.
+// The fill's planning over pages held in memory: the time it takes per element of the page.
 #include <benchmark/benchmark.h>
 
-#include "autofill/fill_engine.h"
+#include <vector>
+
+#include "autofill/fill_plan.h"
 #include "bench/page_mix.h"
-#include "tests/support/memory_document.h"
 
 namespace pelterra::bench {
 namespace {
 
-void BM_FillDocument(benchmark::State& state) {
+void BM_PlanFill(benchmark::State& state) {
   const auto count = static_cast<std::size_t>(state.range(0));
-  test_support::MemoryDocument document;
-  document.KeepNoLog();
-  for (MixElement& element : PageMix(count)) {
-    document.Add(test_support::MemoryElement(std::move(element.tag_name), std::move(element.name)));
-  }
-  const items::InfoItem item = SampleItem();
+  const std::vector<MixElement> mix = PageMix(count);
+  std::vector<autofill::PageElement> elements;
+  elements.reserve(mix.size());
+  for (const MixElement& element : mix) elements.push_back({element.tag_name, element.name});
   for (auto _ : state) {
-    const autofill::FillOutcome outcome = autofill::FillDocument(&document, item);
-    benchmark::DoNotOptimize(outcome);
+    const autofill::FillPlan plan = autofill::PlanFill(elements, autofill::PasswordUse::kWrite);
+    benchmark::DoNotOptimize(plan);
   }
   state.counters["per_element"] =
       benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
                                                          benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_FillDocument)
+BENCHMARK(BM_PlanFill)
     ->Arg(1'000)
     ->Arg(32'768)
     ->Arg(100'000)

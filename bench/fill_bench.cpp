@@ -14,7 +14,7 @@
 
 #include <glibmm/main.h>
 
-#include "app/web_browser.h"
+#include "browser/web_browser.h"
 #include "autofill/json_text.h"
 #include "autofill/page_fill.h"
 #include "bench/page_mix.h"
@@ -53,9 +53,9 @@ class Bench {
     browser_.signal_document_complete().connect([this] { DocumentComplete(); });
   }
 
-  // Loads the page at `url` and times one fill by `method`; returns milliseconds and the writes.
+  // Loads the page at `url` and times one fill by `method`; returns milliseconds and the fields
+  // written.
   std::pair<double, std::size_t> TimeOne(const std::string& url, bool pelterra) {
-    elements_ = 0;
     pelterra_ = pelterra;
     finished_ = false;
     // The loop blocks until the browser answers, so no polling delay enters the figures.
@@ -71,9 +71,6 @@ class Bench {
     if (!finished_) std::fprintf(stderr, "timed out: %s\n", url.c_str());
     return {std::chrono::duration<double, std::milli>(end_ - start_).count(), written_};
   }
-
-  // How many elements the last fill by the program walked.
-  std::size_t elements() const { return elements_; }
 
   // How many fields of the page on screen carry the autofilled mark.
   std::size_t MarkedFields() {
@@ -98,9 +95,11 @@ class Bench {
             browser_.SendToPage(name, parameters, std::move(done));
           },
           item_,
-          [this](const autofill::PageFillReport& report) {
-            elements_ = report.outcome.position;
-            Finish(report.written);
+          [this](const autofill::FillReply& reply) {
+            if (reply.problem != autofill::PageProblem::kNone) {
+              std::fprintf(stderr, "the fill did not run: %s\n", reply.message.c_str());
+            }
+            Finish(reply.changed);
           });
     } else {
       browser_.CallScript(single_pass_, {{"values", values_json_}},
@@ -118,7 +117,7 @@ class Bench {
   }
 
   Glib::RefPtr<Glib::MainLoop> loop_ = Glib::MainLoop::create();
-  app::WebBrowser& browser_;
+  browser::WebBrowser& browser_;
   const items::InfoItem item_ = SampleItem();
   const std::string values_json_ =
       autofill::JsonStringArray(std::vector<std::string>(item_.fields.begin(), item_.fields.end()));
@@ -126,7 +125,6 @@ class Bench {
   bool pelterra_ = true;
   bool finished_ = false;
   std::size_t written_ = 0;
-  std::size_t elements_ = 0;
   Clock::time_point start_;
   Clock::time_point end_;
 };
@@ -154,9 +152,6 @@ int Run() {
         const auto [ms, written] = bench.TimeOne(url + std::to_string(++load), first);
         (first ? pelterra : single_pass).push_back(ms);
         if (written == 0) std::fprintf(stderr, "no value written on %zu elements\n", size);
-        if (first && bench.elements() != size) {
-          std::fprintf(stderr, "the page held %zu elements, not %zu\n", bench.elements(), size);
-        }
       }
     }
     const double x = Median(pelterra);

@@ -69,7 +69,7 @@ int Run(const char* only) {
     // A window of its own for each page: what the page before left its web process busy with
     // does not count against this one.
     test_support::MainWindowHarness harness;
-    harness.state.active_item[items::Field::Title] = "Sunny Garden";
+    harness.state.active_item[items::Field::kTitle] = "Sunny Garden";
     harness.StartUp("");
     test_support::RunUntil([&] { return harness.completed > 0; });
     // The fill of this page has answered when the notice bar tells its end, or the page filled.

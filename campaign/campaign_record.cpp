@@ -11,6 +11,7 @@
 #include "base/translation.h"
 #include "sites/web_address.h"
 #include "text/file_io.h"
+#include "text/local_time.h"
 
 namespace pelterra::campaign {
 namespace {
@@ -424,12 +425,8 @@ Status CampaignRecord::LoadBriefs() {
 void CampaignRecord::MoveAside(std::string* told, const std::string& why) {
   CloseDatabase();
   briefs_.Clear();
-  char stamp[32];
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  const std::string aside = path_.string() + ".unreadable-" + stamp;
+  const std::string aside = path_.string() + ".unreadable-" +
+                            text::LocalTime(std::time(nullptr), text::TimeFormat::kFileStamp);
   std::error_code error;
   std::filesystem::rename(path_, aside, error);
   for (const char* journal : {"-wal", "-shm"}) {

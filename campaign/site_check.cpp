@@ -3,8 +3,10 @@
 #include <libsoup/soup.h>
 
 #include <algorithm>
-#include <deque>
+#include <memory>
 
+#include "base/cancellation.h"
+#include "base/failure.h"
 #include "base/glib_ptr.h"
 #include "base/translation.h"
 #include "sites/web_address.h"
@@ -14,19 +16,13 @@ namespace {
 
 constexpr char kUserAgent[] = "Pelterra (checking that a directory site is there)";
 
-// Why a request got no answer, in the user's words: in English as the record keeps them
-// (site_state.h), or the system's own message.
+// Why a request got no answer, in English as the record keeps it (base/failure.h, site_state.h).
+// A request given up is one that its time limit ended.
 std::string Unreachable(const GError* error) {
-  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) ||
-      g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT)) {
-    return kNoAnswerInTime;
-  }
-  if (error->domain == G_RESOLVER_ERROR) return kNoSiteOfThisName;
-  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CONNECTION_REFUSED)) {
-    return kConnectionRefused;
-  }
-  if (error->domain == G_TLS_ERROR) return Compose(kSecureConnectionFailed, {error->message});
-  return error->message;
+  const Failure failure = FailureOf(error);
+  if (failure == Failure::kCancelled) return FailureWords(Failure::kTimedOut);
+  if (failure == Failure::kInsecure) return Compose(kSecureConnectionFailed, {error->message});
+  return FailureWords(error);
 }
 
 // Whether a request failed for want of a network rather than for anything of the site's: no name
@@ -71,11 +67,12 @@ CheckResult OutcomeOf(const std::string& address, unsigned status,
 }
 
 struct SiteChecker::Impl {
+  // One site's check, under way. Its time limit cancels it alone; stopping the checker cancels it
+  // with every other.
   struct Request {
-    Impl* impl;
     std::string address;
     GObjectPtr<SoupMessage> message;
-    GObjectPtr<GCancellable> cancellable{g_cancellable_new()};
+    Cancellation cancellation;
     guint time_limit = 0;
   };
 
@@ -92,7 +89,9 @@ struct SiteChecker::Impl {
   std::size_t without_network = 0;
   bool running = false;
   gulong network_changed = 0;
-  std::deque<std::unique_ptr<Request>> in_flight;
+  std::vector<std::shared_ptr<Request>> in_flight;
+  // The checks of this run, cancelled when it stops or the checker goes.
+  OwnedCancellation run;
 
   // Every site beyond this computer needs the network.
   bool NeedsNetwork() const {
@@ -125,28 +124,32 @@ struct SiteChecker::Impl {
       Report({address, CheckOutcome::kUnreachable, kNotAWebAddress});
       return;
     }
-    auto request = std::make_unique<Request>();
-    request->impl = this;
+    auto request = std::make_shared<Request>();
     request->address = address;
     request->message.reset(message);
-    Request* started = request.get();
-    in_flight.push_back(std::move(request));
+    request->cancellation = run.get().Child();
+    in_flight.push_back(request);
     // The time limit covers the whole of a site's check, connection and redirects included.
-    started->time_limit = g_timeout_add(
+    request->time_limit = g_timeout_add(
         static_cast<guint>(options.time_limit.count()),
         [](gpointer data) {
-          auto* request = static_cast<Request*>(data);
-          request->time_limit = 0;
-          g_cancellable_cancel(request->cancellable.get());
+          auto* timed_out = static_cast<Request*>(data);
+          timed_out->time_limit = 0;
+          timed_out->cancellation.Cancel();
           return G_SOURCE_REMOVE;
         },
-        started);
-    soup_session_send_async(session.get(), message, G_PRIORITY_DEFAULT, started->cancellable.get(),
-                            &Impl::OnSent, started);
+        request.get());
+    // The answer comes back while the run goes on; a request that its time limit cancelled
+    // answers too, as no answer in time.
+    const auto [callback, data] =
+        AsyncAnswer(run.get(), [this, request](GObject* source, GAsyncResult* result) {
+          Answered(*request, source, result);
+        });
+    soup_session_send_async(session.get(), message, G_PRIORITY_DEFAULT,
+                            request->cancellation.gio(), callback, data);
   }
 
-  static void OnSent(GObject* source, GAsyncResult* result, gpointer data) {
-    auto* request = static_cast<Request*>(data);
+  void Answered(Request& request, GObject* source, GAsyncResult* result) {
     GError* error = nullptr;
     GInputStream* body = soup_session_send_finish(SOUP_SESSION(source), result, &error);
     if (body != nullptr) {
@@ -154,43 +157,31 @@ struct SiteChecker::Impl {
       g_input_stream_close_async(body, G_PRIORITY_DEFAULT, nullptr, nullptr, nullptr);
       g_object_unref(body);
     }
-    Impl* impl = request->impl;
-    if (impl == nullptr) {  // stopped meanwhile
-      if (error) g_error_free(error);
-      delete request;
+    const GErrorPtr failed(error);
+    if (error && IsNoNetwork(error)) {
+      FinishWithoutNetwork(request);
       return;
     }
     CheckResult outcome;
-    if (error && IsNoNetwork(error)) {
-      g_error_free(error);
-      impl->FinishWithoutNetwork(request);
-      return;
-    }
     if (g_error_matches(error, G_TLS_ERROR, G_TLS_ERROR_BAD_CERTIFICATE)) {
-      outcome = {request->address, CheckOutcome::kCertificateNotTrusted, ""};
-      g_error_free(error);
+      outcome = {request.address, CheckOutcome::kCertificateNotTrusted, ""};
     } else if (error) {
-      outcome = {request->address, CheckOutcome::kUnreachable, Unreachable(error)};
-      g_error_free(error);
+      outcome = {request.address, CheckOutcome::kUnreachable, Unreachable(error)};
     } else {
-      const GCharPtr final_address(g_uri_to_string(soup_message_get_uri(request->message.get())));
-      outcome = OutcomeOf(request->address, soup_message_get_status(request->message.get()),
+      const GCharPtr final_address(g_uri_to_string(soup_message_get_uri(request.message.get())));
+      outcome = OutcomeOf(request.address, soup_message_get_status(request.message.get()),
                           final_address.get());
     }
-    impl->Finish(request, outcome);
+    Finish(request, outcome);
   }
 
-  void Forget(Request* request) {
-    if (request->time_limit) g_source_remove(request->time_limit);
-    for (auto it = in_flight.begin(); it != in_flight.end(); ++it) {
-      if (it->get() == request) {
-        in_flight.erase(it);
-        break;
-      }
-    }
+  void Forget(Request& request) {
+    if (request.time_limit) g_source_remove(request.time_limit);
+    request.time_limit = 0;
+    std::erase_if(in_flight, [&](const auto& under_way) { return under_way.get() == &request; });
   }
 
-  void Finish(Request* request, const CheckResult& outcome) {
+  void Finish(Request& request, const CheckResult& outcome) {
     Forget(request);
     ++answered;
     Report(outcome);
@@ -199,7 +190,7 @@ struct SiteChecker::Impl {
 
   // The site is not found dead for want of a network. When no site has answered and a whole
   // round of requests failed that way, the computer is offline: the run ends.
-  void FinishWithoutNetwork(Request* request) {
+  void FinishWithoutNetwork(Request& request) {
     Forget(request);
     ++done;
     ++without_network;
@@ -222,15 +213,13 @@ struct SiteChecker::Impl {
       g_signal_handler_disconnect(g_network_monitor_get_default(), network_changed);
       network_changed = 0;
     }
-    // A request under way answers later: it finds its checker gone and only goes.
-    for (auto& request : in_flight) {
+    // The requests under way answer later, unseen.
+    for (const auto& request : in_flight) {
       if (request->time_limit) g_source_remove(request->time_limit);
       request->time_limit = 0;
-      request->impl = nullptr;
-      g_cancellable_cancel(request->cancellable.get());
-      request.release();
     }
     in_flight.clear();
+    run.Renew();
   }
 };
 

@@ -5,9 +5,6 @@
 
 namespace pelterra::campaign {
 
-const char kNoAnswerInTime[] = N_("no answer in time");
-const char kNoSiteOfThisName[] = N_("no site of this name");
-const char kConnectionRefused[] = N_("connection refused");
 const char kNotAWebAddress[] = N_("not a web address");
 // TRANSLATORS: why Check Sites could not reach a site; %1 is the system's description of the
 // failure.
@@ -53,18 +50,16 @@ const char* EnglishStateName(SiteState state) {
   return "";
 }
 
-// A reason why a site was unreachable, as the record keeps it, in the user's language.
+// A reason why a site was unreachable, as the record keeps it (English words of base/failure.h
+// or site_state.h, or the system's own message), in the user's language.
 std::string DisplayReason(std::string_view reason) {
-  for (const char* english :
-       {kNoAnswerInTime, kNoSiteOfThisName, kConnectionRefused, kNotAWebAddress}) {
-    if (reason == english) return Translate(english);
-  }
   const std::string_view pattern = kSecureConnectionFailed;
   const std::string_view before = pattern.substr(0, pattern.find("%1"));
   if (reason.starts_with(before)) {
     return Compose(Translate(kSecureConnectionFailed), {reason.substr(before.size())});
   }
-  return std::string(reason);
+  const std::string english(reason);
+  return Translate(english.c_str());
 }
 
 // The outcome with its detail, in English when not `translated`, in the user's language when it

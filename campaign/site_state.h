@@ -66,12 +66,9 @@ std::string OutcomeText(CheckOutcome outcome, std::string_view detail);
 std::string DisplayOutcomeText(CheckOutcome outcome, std::string_view detail);
 
 // Why Check Sites found a site unreachable, in the words that the record keeps and the report
-// writes (English); DisplayOutcomeText shows them in the user's language. Any other reason is the
-// system's own message, kept as it came.
-extern const char kNoAnswerInTime[];     // "no answer in time"
-extern const char kNoSiteOfThisName[];   // "no site of this name"
-extern const char kConnectionRefused[];  // "connection refused"
-extern const char kNotAWebAddress[];     // "not a web address"
+// writes (English), beside those of base/failure.h; DisplayOutcomeText shows them in the user's
+// language. Any other reason is the system's own message, kept as it came.
+extern const char kNotAWebAddress[];  // "not a web address"
 // "secure connection failed: %1", %1 the system's message (Compose).
 extern const char kSecureConnectionFailed[];
 

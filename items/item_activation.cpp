@@ -13,7 +13,7 @@ void ActivateItem(const std::filesystem::path& item_folder, std::string_view nam
                  for (Field field : kFields) {
                    if (auto& value = read->fields[field]) {
                      active[field] = std::move(*value);
-                   } else if (!(field == Field::Password && activation.password_error)) {
+                   } else if (!(field == Field::kPassword && activation.password_error)) {
                      activation.absent_fields.push_back(field);
                    }
                  }

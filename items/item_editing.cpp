@@ -21,7 +21,7 @@ void ItemEditing::Loaded(Field field, const std::string& value, const std::strin
   shown_texts_[field] = shown;
   unshown_values_[field].reset();
   if (shown != value) unshown_values_[field] = value;
-  if (field == Field::Password) password_typed_ = false;
+  if (field == Field::kPassword) password_typed_ = false;
 }
 
 std::string ItemEditing::ValueToSave(Field field) const {
@@ -76,7 +76,7 @@ void ItemEditing::Cancel() {
 
 void ItemEditing::Save(bool without_password) {
   const std::filesystem::path folder = ItemFolder(context_.data_folder);
-  const std::string title = view_.BoxText(Field::Title);
+  const std::string title = view_.BoxText(Field::kTitle);
   if (CheckItemName(title) != NameProblem::kNone) {
     EndSave();
     view_.Tell(Compose(_("The title \"%1\" cannot be used as the name of an item file.\n\nA "
@@ -90,20 +90,17 @@ void ItemEditing::Save(bool without_password) {
   const std::optional<std::string> old_title = OldTitle();
   const bool replaces_other = ItemExists(folder, title) && (!old_title || *old_title != title);
   if (replaces_other && replacing_ != title) {
-    view_.AskReplace(title, [self = std::weak_ptr(self_), title, without_password](bool replace) {
-      const auto alive = self.lock();
-      if (!alive) return;
-      ItemEditing& editing = **alive;
-      if (!replace) return editing.EndSave();
-      editing.replacing_ = title;
-      editing.Save(without_password);
-    });
+    view_.AskReplace(title, lifetime_.get().Guard([this, title, without_password](bool replace) {
+      if (!replace) return EndSave();
+      replacing_ = title;
+      Save(without_password);
+    }));
     return;
   }
 
   if (without_password) return WriteAndClose(title, "");
   if (!password_typed_ && stored_password_) return WriteAndClose(title, *stored_password_);
-  const std::string password = ValueToSave(Field::Password);
+  const std::string password = ValueToSave(Field::kPassword);
   if (password.empty()) return WriteAndClose(title, "");
 
   // Only the password needs the secret store; everything is written once it is protected.
@@ -121,25 +118,22 @@ void ItemEditing::OnPasswordProtected(Result<std::string> protected_password) {
   view_.HideWaiting();
   if (!protected_password) {
     view_.AskWithoutStore(SaveWithoutStoreQuestion(protected_password.error()),
-                          [self = std::weak_ptr(self_)](StoreAnswer answer) {
-                            const auto alive = self.lock();
-                            if (!alive) return;
-                            ItemEditing& editing = **alive;
+                          lifetime_.get().Guard([this](StoreAnswer answer) {
                             switch (answer) {
                               case StoreAnswer::kKeepEditing:
-                                return editing.EndSave();
+                                return EndSave();
                               case StoreAnswer::kRetry:
-                                return editing.Save(/*without_password=*/false);
+                                return Save(/*without_password=*/false);
                               case StoreAnswer::kSaveWithoutPassword:
-                                return editing.Save(/*without_password=*/true);
+                                return Save(/*without_password=*/true);
                             }
-                          });
+                          }));
     return;
   }
   // The boxes took what the user typed meanwhile: what they hold now is saved, and a title or
   // password changed meanwhile starts the save over.
-  if (view_.BoxText(Field::Title) != protecting_title_ ||
-      ValueToSave(Field::Password) != protecting_password_) {
+  if (view_.BoxText(Field::kTitle) != protecting_title_ ||
+      ValueToSave(Field::kPassword) != protecting_password_) {
     return Save(/*without_password=*/false);
   }
   WriteAndClose(protecting_title_, *protected_password);

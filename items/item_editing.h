@@ -114,8 +114,8 @@ class ItemEditing {
   ByField<std::optional<std::string>> unshown_values_;  // as loaded, where the box falls short
   ByField<std::string> shown_texts_;                    // what the box showed of it
   std::optional<SavedItem> saved_;
-  // The view's answers may come after the editing is gone; they then find this expired.
-  std::shared_ptr<ItemEditing*> self_ = std::make_shared<ItemEditing*>(this);
+  // The view's answers may come after the editing is gone; they then do nothing.
+  OwnedCancellation lifetime_;
 };
 
 }  // namespace pelterra::items

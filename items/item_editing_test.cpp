@@ -23,7 +23,7 @@ namespace {
 class RecordingView : public ItemEditorView {
  public:
   std::string BoxText(Field field) const override { return boxes[field]; }
-  void ShowPassword(const std::string& text) override { boxes[Field::Password] = text; }
+  void ShowPassword(const std::string& text) override { boxes[Field::kPassword] = text; }
   void EnablePassword(bool enabled) override { password_enabled = enabled; }
   void ShowWaiting(const std::string& what, bool blocks_ok) override {
     waiting = what;
@@ -61,8 +61,8 @@ class RecordingView : public ItemEditorView {
 class ItemEditingTest : public ::testing::Test {
  protected:
   ItemEditingTest() {
-    view_.boxes[Field::Title] = "Shop";
-    view_.boxes[Field::Url] = "http://shop.example/";
+    view_.boxes[Field::kTitle] = "Shop";
+    view_.boxes[Field::kUrl] = "http://shop.example/";
   }
 
   std::filesystem::path Folder() const { return ItemFolder(folder_.path()); }
@@ -73,7 +73,7 @@ class ItemEditingTest : public ::testing::Test {
   }
   std::string PasswordOf(const std::string& name) {
     const auto read = test_support::ReadItemNow(Folder(), name, store_);
-    return read ? read->fields[Field::Password].value_or("(absent)") : "(unreadable)";
+    return read ? read->fields[Field::kPassword].value_or("(absent)") : "(unreadable)";
   }
 
   test_support::TempFolder folder_;
@@ -89,7 +89,7 @@ TEST_F(ItemEditingTest, OkWritesTheItemAndClosesAndAnOkThatSavesNothingJustClose
   editing.Ok();
   EXPECT_EQ(view_.closed, true);
   EXPECT_EQ(editing.saved(), (SavedItem{std::nullopt, "Shop", ""}));
-  EXPECT_EQ(Stored("Shop", Field::Url), "http://shop.example/");
+  EXPECT_EQ(Stored("Shop", Field::kUrl), "http://shop.example/");
 
   edit_mode_ = kEditModeNone;
   RecordingView other;
@@ -100,7 +100,7 @@ TEST_F(ItemEditingTest, OkWritesTheItemAndClosesAndAnOkThatSavesNothingJustClose
 }
 
 TEST_F(ItemEditingTest, ATitleThatCannotNameAFileIsToldAndTheEditorStaysOpen) {
-  view_.boxes[Field::Title] = "a/b";
+  view_.boxes[Field::kTitle] = "a/b";
   ItemEditing editing(view_, context_, std::nullopt);
   editing.Ok();
   EXPECT_EQ(view_.closed, std::nullopt);
@@ -123,18 +123,18 @@ TEST_F(ItemEditingTest, ReplacingAnotherItemWaitsForTheAnswer) {
   view_.replace_answer(false);
   EXPECT_FALSE(editing.SavePending());
   EXPECT_EQ(view_.closed, std::nullopt);
-  EXPECT_EQ(Stored("Shop", Field::Url), "");
+  EXPECT_EQ(Stored("Shop", Field::kUrl), "");
 
   editing.Ok();
   ASSERT_EQ(view_.asked.size(), 2u);
   view_.replace_answer(true);
   EXPECT_EQ(view_.closed, true);
-  EXPECT_EQ(Stored("Shop", Field::Url), "http://shop.example/");
+  EXPECT_EQ(Stored("Shop", Field::kUrl), "http://shop.example/");
 }
 
 TEST_F(ItemEditingTest, APasswordIsProtectedByTheStoreBeforeAnythingIsWritten) {
   store_.answer_later = true;
-  view_.boxes[Field::Password] = "s3cret";
+  view_.boxes[Field::kPassword] = "s3cret";
   ItemEditing editing(view_, context_, std::nullopt);
   editing.PasswordTyped();
 
@@ -148,12 +148,12 @@ TEST_F(ItemEditingTest, APasswordIsProtectedByTheStoreBeforeAnythingIsWritten) {
   EXPECT_FALSE(view_.waiting.has_value());
   store_.answer_later = false;
   EXPECT_EQ(PasswordOf("Shop"), "s3cret");
-  EXPECT_TRUE(IsProtected(*Stored("Shop", Field::Password)));
+  EXPECT_TRUE(IsProtected(*Stored("Shop", Field::kPassword)));
 }
 
 TEST_F(ItemEditingTest, WithoutAStoreTheUserChoosesToKeepEditingRetryOrSaveWithoutPassword) {
   store_.reachable = false;
-  view_.boxes[Field::Password] = "s3cret";
+  view_.boxes[Field::kPassword] = "s3cret";
   ItemEditing editing(view_, context_, std::nullopt);
   editing.PasswordTyped();
 
@@ -168,12 +168,12 @@ TEST_F(ItemEditingTest, WithoutAStoreTheUserChoosesToKeepEditingRetryOrSaveWitho
   EXPECT_EQ(view_.asked.size(), 3u) << "the retry asked the store, which failed again";
   view_.store_answer(StoreAnswer::kSaveWithoutPassword);
   EXPECT_EQ(view_.closed, true);
-  EXPECT_EQ(Stored("Shop", Field::Password), "");
+  EXPECT_EQ(Stored("Shop", Field::kPassword), "");
 }
 
 TEST_F(ItemEditingTest, CancelWhileTheStoreWorksWritesNothingLater) {
   store_.answer_later = true;
-  view_.boxes[Field::Password] = "s3cret";
+  view_.boxes[Field::kPassword] = "s3cret";
   auto editing = std::make_unique<ItemEditing>(view_, context_, std::nullopt);
   editing->PasswordTyped();
   editing->Ok();
@@ -195,7 +195,7 @@ TEST_F(ItemEditingTest, ARenamedItemLosesItsOldFileOrSaysWhyItCouldNot) {
   // An old "file" that is a folder cannot be removed: the save stands, and says so.
   std::filesystem::create_directories(Folder() / "Older.txt" / "inside");
   RecordingView view;
-  view.boxes[Field::Title] = "Newer";
+  view.boxes[Field::kTitle] = "Newer";
   ItemEditing renamed(view, context_, "Older");
   renamed.Ok();
   ASSERT_TRUE(renamed.saved().has_value());
@@ -208,22 +208,22 @@ TEST_F(ItemEditingTest, ARenamedItemLosesItsOldFileOrSaysWhyItCouldNot) {
 TEST_F(ItemEditingTest, WhatTheBoxesCannotShowAndTheStoredPasswordAreKept) {
   ItemEditing editing(view_, context_, std::nullopt);
   const std::string with_nul("a\0b", 3);
-  editing.Loaded(Field::Description, with_nul, "a\u2400b");
-  view_.boxes[Field::Description] = "a\u2400b";
-  editing.Loaded(Field::Keywords, with_nul, "a\u2400b");
-  view_.boxes[Field::Keywords] = "changed";
-  EXPECT_TRUE(editing.NotShownWhole(Field::Description));
+  editing.Loaded(Field::kDescription, with_nul, "a\u2400b");
+  view_.boxes[Field::kDescription] = "a\u2400b";
+  editing.Loaded(Field::kKeywords, with_nul, "a\u2400b");
+  view_.boxes[Field::kKeywords] = "changed";
+  EXPECT_TRUE(editing.NotShownWhole(Field::kDescription));
 
   std::string stored;
   ProtectPassword("kept", store_, {}, [&](Result<std::string> p) { stored = *p; });
   editing.OpenStoredPassword(stored, "Shop");
-  EXPECT_EQ(view_.boxes[Field::Password], "kept");
-  view_.boxes[Field::Password] = "kept";
+  EXPECT_EQ(view_.boxes[Field::kPassword], "kept");
+  view_.boxes[Field::kPassword] = "kept";
   editing.Ok();
 
-  EXPECT_EQ(Stored("Shop", Field::Description), with_nul);
-  EXPECT_EQ(Stored("Shop", Field::Keywords), "changed");
-  EXPECT_EQ(Stored("Shop", Field::Password), stored);
+  EXPECT_EQ(Stored("Shop", Field::kDescription), with_nul);
+  EXPECT_EQ(Stored("Shop", Field::kKeywords), "changed");
+  EXPECT_EQ(Stored("Shop", Field::kPassword), stored);
 }
 
 TEST_F(ItemEditingTest, APasswordTheStoreCannotOpenLeavesTheBoxEmptyAndSaysWhy) {
@@ -233,7 +233,7 @@ TEST_F(ItemEditingTest, APasswordTheStoreCannotOpenLeavesTheBoxEmptyAndSaysWhy) 
   ItemEditing editing(view_, context_, std::nullopt);
   editing.OpenStoredPassword(stored, "Shop");
   EXPECT_TRUE(view_.password_enabled);
-  EXPECT_EQ(view_.boxes[Field::Password], "");
+  EXPECT_EQ(view_.boxes[Field::kPassword], "");
   ASSERT_EQ(view_.told.size(), 1u);
   EXPECT_NE(view_.told[0].find("cannot be decrypted"), std::string::npos) << view_.told[0];
 }

@@ -1,7 +1,7 @@
 #include "items/item_file.h"
 
 #include "base/translation.h"
-#include "items/atomic_file.h"
+#include "text/atomic_file.h"
 #include "items/item_folder.h"
 #include "items/password_vault.h"
 #include "items/value_codec.h"
@@ -82,7 +82,7 @@ Result<ByField<std::optional<std::string>>> ReadItemValues(const std::filesystem
   ByField<std::optional<std::string>> values;
   for (Field field : kFields) {
     if (!stored[field]) continue;
-    values[field] = field == Field::Password ? *stored[field] : DecodeValue(*stored[field]);
+    values[field] = field == Field::kPassword ? *stored[field] : DecodeValue(*stored[field]);
   }
   return values;
 }
@@ -94,14 +94,14 @@ void ReadItemFile(const std::filesystem::path& item_folder, std::string_view nam
   if (!values) return done(values.error());
   ItemRead read;
   read.fields = std::move(*values);
-  std::optional<std::string> stored = std::move(read.fields[Field::Password]);
-  read.fields[Field::Password].reset();
+  std::optional<std::string> stored = std::move(read.fields[Field::kPassword]);
+  read.fields[Field::kPassword].reset();
   if (!stored) return done(std::move(read));
   UnprotectPassword(*stored, store, cancellation,
                     [read = std::move(read), stored = *stored,
                      done = std::move(done)](Result<std::string> plain) mutable {
                       if (plain) {
-                        read.fields[Field::Password] = std::move(*plain);
+                        read.fields[Field::kPassword] = std::move(*plain);
                       } else {
                         read.password_error = plain.error();
                         if (FitsOnOneValueLine(stored)) read.unopened_password = std::move(stored);
@@ -138,14 +138,14 @@ Status WriteStoredItemFile(const std::filesystem::path& item_folder, std::string
     return Error{ErrorKind::kInvalidData, _("the password is not in its protected form")};
   }
   ByField<std::string> stored;
-  stored[Field::Password] = std::string(stored_password);
+  stored[Field::kPassword] = std::string(stored_password);
   for (Field field : kFields) {
-    if (field != Field::Password) stored[field] = EncodeValue(item[field]);
+    if (field != Field::kPassword) stored[field] = EncodeValue(item[field]);
   }
 
   // An installed program's item folder is made when the first item is saved.
   if (Status made = text::CreateFolders(item_folder); !made.ok()) return made;
-  return WriteFileAtomically(*ItemFilePath(item_folder, name), FormatItemText(stored));
+  return text::WriteFileAtomically(*ItemFilePath(item_folder, name), FormatItemText(stored));
 }
 
 void WriteItemFile(const std::filesystem::path& item_folder, std::string_view name,
@@ -156,7 +156,7 @@ void WriteItemFile(const std::filesystem::path& item_folder, std::string_view na
   if (kept && IsProtected(*kept) && IsStorablePassword(*kept)) {
     return done(WriteStoredItemFile(item_folder, name, item, *kept));
   }
-  ProtectPassword(item[Field::Password], store, cancellation,
+  ProtectPassword(item[Field::kPassword], store, cancellation,
                   [item_folder, name = std::string(name), item,
                    done = std::move(done)](Result<std::string> password) {
                     if (!password) return done(password.error());

@@ -59,8 +59,8 @@ std::string NumberedFileWithFirst(std::string_view first_field_lines) {
 
 InfoItem NewItem() {
   InfoItem item;
-  item[Field::Url] = "http://";
-  item[Field::CompanyUrl] = "http://";
+  item[Field::kUrl] = "http://";
+  item[Field::kCompanyUrl] = "http://";
   return item;
 }
 
@@ -81,7 +81,7 @@ TEST(ItemFileTest, WritesTheExactBytes) {
   EXPECT_EQ(new_file.size(), kEmptyItemFileBytes + 2 * std::string("http://").size());
 
   InfoItem two_lines;
-  two_lines[Field::Description] = "a\r\nb";
+  two_lines[Field::kDescription] = "a\r\nb";
   ASSERT_TRUE(WriteItemNow(folder.path(), "two", two_lines, store).ok());
   const std::string description = "\"{\"\r\n\"a\r\nb\"\r\n\"}\"\r\n";
   EXPECT_EQ(folder.Read("two.txt").substr(28, description.size()), description);
@@ -160,7 +160,9 @@ INSTANTIATE_TEST_SUITE_P(
                            {}}},
         ReadingCase{"Windows1252File", NumberedFileWithFirst("\"caf\xE9 \x80\""),
                     NumberedWith(1, "caf\xC3\xA9 \xE2\x82\xAC")}),
-    [](const ::testing::TestParamInfo<ReadingCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ReadingCase>& tested) {
+      return std::string(tested.param.name);
+    });
 
 TEST(ItemFileTest, ReadsThroughTheFileAndTakesAnUnmarkedPasswordAsPlain) {
   test_support::TempFolder folder;
@@ -211,7 +213,7 @@ TEST(ItemFileTest, RefusesTitlesThatCannotNameAFileInTheFolder) {
   EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
   for (const std::string& title : std::vector<std::string>{"", "...", " ", "a:b", "*?", "a\\b"}) {
     EXPECT_TRUE(WriteItemNow(folder.path(), title, NewItem(), store).ok()) << title;
-    EXPECT_EQ(ReadItemNow(folder.path(), title, store)->fields[Field::Url], "http://") << title;
+    EXPECT_EQ(ReadItemNow(folder.path(), title, store)->fields[Field::kUrl], "http://") << title;
   }
 }
 
@@ -300,7 +302,7 @@ TEST(ItemFileTest, FailedWriteLeavesTheOldItemIntact) {
   const std::string old_file = folder.Read("Shop.txt");
 
   InfoItem big = NewItem();
-  big[Field::Description] = std::string(100000, 'x');
+  big[Field::kDescription] = std::string(100000, 'x');
   // The file size limit makes the write fail part-way, as a full disk would.
   rlimit saved;
   getrlimit(RLIMIT_FSIZE, &saved);
@@ -360,7 +362,7 @@ TEST(ItemFileTest, MissingFoldersAreMadeForTheFirstItem) {
   ASSERT_TRUE(WriteItemNow(item_folder, "Shop", NewItem(), store).ok());
   const auto read = ReadItemNow(item_folder, "Shop", store);
   ASSERT_TRUE(read);
-  EXPECT_EQ(read->fields[Field::Url], "http://");
+  EXPECT_EQ(read->fields[Field::kUrl], "http://");
   for (const auto& made : {item_folder, item_folder.parent_path(), folder.path() / "share"}) {
     EXPECT_EQ(std::filesystem::status(made).permissions(), std::filesystem::perms::owner_all)
         << made;
@@ -391,7 +393,7 @@ TEST(ItemFileTest, PasswordIsNeverWrittenInTheClear) {
   const std::string old_file = folder.Read("Shop.txt");
 
   InfoItem item = NewItem();
-  item[Field::Password] = "hunter2 {x}";
+  item[Field::kPassword] = "hunter2 {x}";
   store.reachable = false;
   const Status refused = WriteItemNow(folder.path(), "Shop", item, store);
   ASSERT_FALSE(refused);
@@ -402,38 +404,38 @@ TEST(ItemFileTest, PasswordIsNeverWrittenInTheClear) {
   ASSERT_TRUE(WriteItemNow(folder.path(), "Shop", item, store).ok());
   const std::string file = folder.Read("Shop.txt");
   EXPECT_EQ(file.find("hunter2"), std::string::npos);
-  EXPECT_EQ(ReadItemNow(folder.path(), "Shop", store)->fields[Field::Password], "hunter2 {x}");
+  EXPECT_EQ(ReadItemNow(folder.path(), "Shop", store)->fields[Field::kPassword], "hunter2 {x}");
 }
 
 TEST(ItemFileTest, UnopenedPasswordIsReportedAndCanBeKeptOnRewrite) {
   test_support::TempFolder folder;
   MemorySecretStore store;
   InfoItem item = NewItem();
-  item[Field::Password] = "secret";
+  item[Field::kPassword] = "secret";
   ASSERT_TRUE(WriteItemNow(folder.path(), "Shop", item, store).ok());
 
   store.reachable = false;
   ItemRead read = *ReadItemNow(folder.path(), "Shop", store);
   ASSERT_TRUE(read.password_error);
   EXPECT_EQ(read.password_error->kind, kNoSecretStore);
-  EXPECT_FALSE(read.fields[Field::Password].has_value());
+  EXPECT_FALSE(read.fields[Field::kPassword].has_value());
   ASSERT_TRUE(read.unopened_password.has_value());
 
   // A rewrite that leaves the password alone keeps it without the store.
   InfoItem edited = NewItem();
-  edited[Field::Phone] = "555";
+  edited[Field::kPhone] = "555";
   ASSERT_TRUE(WriteItemNow(folder.path(), "Shop", edited, store, {read.unopened_password}).ok());
   store.reachable = true;
   read = *ReadItemNow(folder.path(), "Shop", store);
-  EXPECT_EQ(read.fields[Field::Password], "secret");
-  EXPECT_EQ(read.fields[Field::Phone], "555");
+  EXPECT_EQ(read.fields[Field::kPassword], "secret");
+  EXPECT_EQ(read.fields[Field::kPhone], "555");
 
   MemorySecretStore other_user;
   read = *ReadItemNow(folder.path(), "Shop", other_user);
   ASSERT_TRUE(read.password_error);
   EXPECT_EQ(read.password_error->kind, kUndecryptable);
-  EXPECT_FALSE(read.fields[Field::Password].has_value());
-  EXPECT_EQ(read.fields[Field::Phone], "555");
+  EXPECT_FALSE(read.fields[Field::kPassword].has_value());
+  EXPECT_EQ(read.fields[Field::kPhone], "555");
 }
 
 // A save whose caller gave up before the store answered writes nothing, ever; one that waits
@@ -443,7 +445,7 @@ TEST(ItemFileTest, CancelledWriteWritesNothing) {
   MemorySecretStore store;
   store.answer_later = true;
   InfoItem item = NewItem();
-  item[Field::Password] = "secret";
+  item[Field::kPassword] = "secret";
   const Cancellation cancellation;
   bool completed = false;
   WriteItemFile(folder.path(), "Shop", item, store, {}, cancellation,
@@ -461,7 +463,7 @@ TEST(ItemFileTest, CancelledWriteWritesNothing) {
   store.AnswerWaiting();
   ASSERT_TRUE(written && written->ok());
   store.answer_later = false;
-  EXPECT_EQ(ReadItemNow(folder.path(), "Shop", store)->fields[Field::Password], "secret");
+  EXPECT_EQ(ReadItemNow(folder.path(), "Shop", store)->fields[Field::kPassword], "secret");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "items/item_activation.h"
 #include "items/item_folder.h"
 #include "items/store_messages.h"
+#include "ui/delete_later.h"
 #include "ui/dialog_layout.h"
 
 namespace pelterra::items {
@@ -97,7 +98,7 @@ ItemsDialog::~ItemsDialog() { activation_.Cancel(); }
 void ItemsDialog::LoadList() {
   const std::vector<std::string> names = ListItemNames(ItemFolderPath());
   for (const std::string& name : names) AddEntry(name);
-  if (const auto position = PreselectedPosition(names, context_.active_item[Field::Title])) {
+  if (const auto position = PreselectedPosition(names, context_.active_item[Field::kTitle])) {
     SelectEntry(static_cast<int>(*position));
   }
 }
@@ -128,9 +129,9 @@ void ItemsDialog::OpenEditor(std::optional<std::string> rewritten_title, const I
   if (!values) return;
   const std::string name = ListText(rewritten_position.value_or(-1));
   for (Field field : kFields) {
-    if (field != Field::Password && (*values)[field]) editor_->SetBoxText(field, *(*values)[field]);
+    if (field != Field::kPassword && (*values)[field]) editor_->SetBoxText(field, *(*values)[field]);
   }
-  if (const auto& password = (*values)[Field::Password]) {
+  if (const auto& password = (*values)[Field::kPassword]) {
     editor_->OpenStoredPassword(*password, name);
   }
   if (const std::vector<Field> unshown = editor_->FieldsNotShownWhole(); !unshown.empty()) {
@@ -152,7 +153,7 @@ void ItemsDialog::OnEditorResponse(std::optional<int> rewritten_position) {
   const std::optional<SavedItem> saved = editor_->saved();
   editor_->hide();
   // The editor is answering its own signal: it goes once that is over.
-  Glib::signal_idle().connect_once([gone = std::shared_ptr<ItemEditor>(std::move(editor_))] {});
+  ui::DeleteLater(std::move(editor_));
   if (!saved) return;
   ShowSaved(*saved, rewritten_position);
   if (!saved->old_file_kept.empty()) {

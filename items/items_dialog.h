@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/translation.h"
-#include "items/information_editor.h"
+#include "items/item_editor.h"
 #include "items/item_file.h"
 #include "items/items_context.h"
 #include "ui/messages.h"

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <functional>
 
-#include "items/information_editor.h"
+#include "items/item_editor.h"
 #include "items/item_file.h"
 #include "items/item_folder.h"
 #include "items/items_dialog.h"
@@ -48,8 +48,8 @@ class ItemsDialogXvfbTest : public ::testing::Test {
 
   static InfoItem NewItem() {
     InfoItem item;
-    item[Field::Url] = "http://";
-    item[Field::CompanyUrl] = "http://";
+    item[Field::kUrl] = "http://";
+    item[Field::kCompanyUrl] = "http://";
     return item;
   }
 
@@ -106,23 +106,23 @@ TEST_F(ItemsDialogXvfbTest, AddThenOkWithNothingTypedWritesANewItemAsTheLastEntr
 
 TEST_F(ItemsDialogXvfbTest, EditThatChangesTheTitleLeavesOnlyTheNewFileAndEntry) {
   InfoItem old_item = NewItem();
-  old_item[Field::Title] = "Old";
-  old_item[Field::Description] = "two\r\nlines";
-  old_item[Field::Password] = "s3cret";
+  old_item[Field::kTitle] = "Old";
+  old_item[Field::kDescription] = "two\r\nlines";
+  old_item[Field::kPassword] = "s3cret";
   WriteItem("Old", old_item);
   WriteItem("Other");
-  active_[Field::Title] = "Old";
+  active_[Field::kTitle] = "Old";
   auto dialog = Open();
   ASSERT_EQ(dialog->ListIndex(), 0);
 
   DialogDriver driver;
   driver.Then<ItemEditor>([](ItemEditor& editor) {
-    EXPECT_EQ(editor.BoxText(Field::Title), "Old");
-    EXPECT_EQ(editor.BoxText(Field::Description), "two\r\nlines");
+    EXPECT_EQ(editor.BoxText(Field::kTitle), "Old");
+    EXPECT_EQ(editor.BoxText(Field::kDescription), "two\r\nlines");
     // The keyring opens the password while the editor is up.
     EXPECT_TRUE(test_support::RunUntil([&] { return !editor.Waiting(); }));
-    EXPECT_EQ(editor.BoxText(Field::Password), "s3cret");
-    editor.entry(Field::Title).set_text("New");
+    EXPECT_EQ(editor.BoxText(Field::kPassword), "s3cret");
+    editor.entry(Field::kTitle).set_text("New");
     editor.ok_button().clicked();
   });
   dialog->edit_button().clicked();
@@ -133,7 +133,7 @@ TEST_F(ItemsDialogXvfbTest, EditThatChangesTheTitleLeavesOnlyTheNewFileAndEntry)
   EXPECT_EQ(Entries(*dialog), (std::vector<std::string>{"Other", "New"}));
   EXPECT_EQ(dialog->ListIndex(), 1);
   InfoItem expected = old_item;
-  expected[Field::Title] = "New";
+  expected[Field::kTitle] = "New";
   const auto read = ReadItemNow(info(), "New", store_, ProcessPendingEvents);
   ASSERT_TRUE(read);
   for (Field field : kFields) EXPECT_EQ(read->fields[field], expected[field]);
@@ -141,9 +141,9 @@ TEST_F(ItemsDialogXvfbTest, EditThatChangesTheTitleLeavesOnlyTheNewFileAndEntry)
 
 TEST_F(ItemsDialogXvfbTest, EditAndOkWithoutChangesRewritesTheSameBytes) {
   InfoItem item = NewItem();
-  item[Field::Title] = "Shop";
-  item[Field::Description] = "a\r\n\r\n{b}\r";
-  item[Field::ProgramDetails] = "x\ny\r\n";
+  item[Field::kTitle] = "Shop";
+  item[Field::kDescription] = "a\r\n\r\n{b}\r";
+  item[Field::kProgramDetails] = "x\ny\r\n";
   WriteItem("Shop", item);
   const std::string before = program_.Read("Info/Shop.txt");
   auto dialog = Open();
@@ -159,11 +159,11 @@ TEST_F(ItemsDialogXvfbTest, LineBreaksTypedInMultiLineBoxesAreStoredAsCrLf) {
   auto dialog = Open();
   DialogDriver driver;
   driver.Then<ItemEditor>([](ItemEditor& editor) {
-    editor.entry(Field::Title).set_text("Typed");
-    editor.text_view(Field::Description)
+    editor.entry(Field::kTitle).set_text("Typed");
+    editor.text_view(Field::kDescription)
         .get_buffer()
         ->insert_interactive_at_cursor("first\nsecond", true);
-    editor.text_view(Field::ProgramDetails)
+    editor.text_view(Field::kProgramDetails)
         .get_buffer()
         ->insert_interactive_at_cursor("one\r\ntwo\n", true);
     editor.ok_button().clicked();
@@ -172,27 +172,27 @@ TEST_F(ItemsDialogXvfbTest, LineBreaksTypedInMultiLineBoxesAreStoredAsCrLf) {
   FinishEditing(driver, *dialog);
   const auto read = ReadItemNow(info(), "Typed", store_, ProcessPendingEvents);
   ASSERT_TRUE(read);
-  EXPECT_EQ(read->fields[Field::Description], "first\r\nsecond");
-  EXPECT_EQ(read->fields[Field::ProgramDetails], "one\r\ntwo\r\n");
+  EXPECT_EQ(read->fields[Field::kDescription], "first\r\nsecond");
+  EXPECT_EQ(read->fields[Field::kProgramDetails], "one\r\ntwo\r\n");
 }
 
 TEST_F(ItemsDialogXvfbTest, CancelAndAddAfterEditLeaveNothingBehind) {
   InfoItem item = NewItem();
-  item[Field::Title] = "Shop";
-  item[Field::Phone] = "555";
+  item[Field::kTitle] = "Shop";
+  item[Field::kPhone] = "555";
   WriteItem("Shop", item);
   const std::string before = program_.Read("Info/Shop.txt");
   auto dialog = Open();
   DialogDriver driver;
   driver
       .Then<ItemEditor>([](ItemEditor& editor) {
-        editor.entry(Field::Phone).set_text("changed");
+        editor.entry(Field::kPhone).set_text("changed");
         editor.cancel_button().clicked();
       })
       .Then<ItemEditor>([](ItemEditor& editor) {
-        EXPECT_EQ(editor.BoxText(Field::Title), "");
-        EXPECT_EQ(editor.BoxText(Field::Url), "http://");
-        EXPECT_EQ(editor.BoxText(Field::Phone), "");
+        EXPECT_EQ(editor.BoxText(Field::kTitle), "");
+        EXPECT_EQ(editor.BoxText(Field::kUrl), "http://");
+        EXPECT_EQ(editor.BoxText(Field::kPhone), "");
         editor.cancel_button().clicked();
       });
   dialog->edit_button().clicked();
@@ -239,7 +239,7 @@ TEST_F(ItemsDialogXvfbTest, OpeningPreselectsTheFirstEntryThatContainsTheActiveT
   for (const Case& c : {Case{{"Best Shop", "Shop"}, "Shop", 0}, Case{{"Alpha", "Shop"}, "Shop", 1},
                         Case{{"Alpha", "Beta"}, "", 0}, Case{{"Alpha", "Beta"}, "Gamma", 0}}) {
     for (const auto& name : c.items) WriteItem(name);
-    active_[Field::Title] = c.active_title;
+    active_[Field::kTitle] = c.active_title;
     auto dialog = Open();
     EXPECT_EQ(Entries(*dialog), c.items);
     EXPECT_EQ(dialog->ListIndex(), c.selected) << c.active_title;
@@ -257,7 +257,7 @@ TEST_F(ItemsDialogXvfbTest, RenameWhoseOldFileCannotBeRemovedKeepsItsEntry) {
         // Something in the old file's place that cannot be removed as a file.
         fs::remove(info() / "Old.txt");
         fs::create_directory(info() / "Old.txt");
-        editor.entry(Field::Title).set_text("New");
+        editor.entry(Field::kTitle).set_text("New");
         editor.ok_button().clicked();
       })
       .Then<Gtk::MessageDialog>(Press("_OK", &told));
@@ -273,10 +273,10 @@ TEST_F(ItemsDialogXvfbTest, RenameWhoseOldFileCannotBeRemovedKeepsItsEntry) {
 
 TEST_F(ItemsDialogXvfbTest, ValuesTheBoxesCannotShowWholeAreSavedUnchanged) {
   InfoItem item = NewItem();
-  item[Field::Title] = "Shop";
-  item[Field::Url] = "http://" + std::string(100000, 'u');
-  item[Field::Description] = std::string("before\0after\r\nline", 19);
-  item[Field::Phone] = std::string(
+  item[Field::kTitle] = "Shop";
+  item[Field::kUrl] = "http://" + std::string(100000, 'u');
+  item[Field::kDescription] = std::string("before\0after\r\nline", 19);
+  item[Field::kPhone] = std::string(
       "5\0"
       "5",
       3);
@@ -285,8 +285,8 @@ TEST_F(ItemsDialogXvfbTest, ValuesTheBoxesCannotShowWholeAreSavedUnchanged) {
   std::string told;
   DialogDriver driver;
   driver.Then<Gtk::MessageDialog>(Press("_OK", &told)).Then<ItemEditor>([](ItemEditor& editor) {
-    EXPECT_FALSE(editor.box(Field::Url).get_tooltip_text().empty());
-    EXPECT_TRUE(editor.box(Field::Title).get_tooltip_text().empty());
+    EXPECT_FALSE(editor.box(Field::kUrl).get_tooltip_text().empty());
+    EXPECT_TRUE(editor.box(Field::kTitle).get_tooltip_text().empty());
     editor.ok_button().clicked();
   });
   dialog->edit_button().clicked();
@@ -300,8 +300,8 @@ TEST_F(ItemsDialogXvfbTest, ValuesTheBoxesCannotShowWholeAreSavedUnchanged) {
 
 TEST_F(ItemsDialogXvfbTest, AValueNotShownWholeTakesWhatTheUserTypesInItsBox) {
   InfoItem item = NewItem();
-  item[Field::Title] = "Shop";
-  item[Field::Phone] = std::string(
+  item[Field::kTitle] = "Shop";
+  item[Field::kPhone] = std::string(
       "5\0"
       "5",
       3);
@@ -309,19 +309,19 @@ TEST_F(ItemsDialogXvfbTest, AValueNotShownWholeTakesWhatTheUserTypesInItsBox) {
   auto dialog = Open();
   DialogDriver driver;
   driver.Then<Gtk::MessageDialog>(Press("_OK")).Then<ItemEditor>([](ItemEditor& editor) {
-    editor.entry(Field::Phone).set_text("555");
+    editor.entry(Field::kPhone).set_text("555");
     editor.ok_button().clicked();
   });
   dialog->edit_button().clicked();
   FinishEditing(driver, *dialog);
-  EXPECT_EQ(ReadItemNow(info(), "Shop", store_, ProcessPendingEvents)->fields[Field::Phone], "555");
+  EXPECT_EQ(ReadItemNow(info(), "Shop", store_, ProcessPendingEvents)->fields[Field::kPhone], "555");
 }
 
 TEST_F(ItemsDialogXvfbTest, ActivationFillsAllNineteenSlots) {
   InfoItem item;
   for (Field field : kFields) item[field] = "value " + std::to_string(static_cast<int>(field) + 1);
-  item[Field::Description] = "two\r\nlines";
-  item[Field::Phone] = "";
+  item[Field::kDescription] = "two\r\nlines";
+  item[Field::kPhone] = "";
   WriteItem("Shop", item);
   for (Field field : kFields) active_[field] = "before";
   auto dialog = Open();
@@ -407,14 +407,14 @@ TEST_F(ItemsDialogXvfbTest, EscapeClosesNeitherDialogAndCancelClosesAndChangesNo
   auto dialog = Open();
   DialogDriver driver;
   driver.Then<ItemEditor>([](ItemEditor& editor) {
-    editor.entry(Field::ContactName).set_text("typed");
+    editor.entry(Field::kContactName).set_text("typed");
     bool closed = false;
     auto watch = editor.signal_response().connect([&closed](int) { closed = true; });
     SendKeyPress(editor, GDK_KEY_Escape);
     ProcessPendingEvents();
     watch.disconnect();
     EXPECT_FALSE(closed);
-    EXPECT_EQ(editor.BoxText(Field::ContactName), "typed");
+    EXPECT_EQ(editor.BoxText(Field::kContactName), "typed");
     editor.cancel_button().clicked();
   });
   dialog->add_button().clicked();
@@ -438,16 +438,16 @@ TEST_F(ItemsDialogXvfbTest, WithoutSecretStoreThePasswordIsNeverWrittenAndNothin
   DialogDriver driver;
   driver
       .Then<ItemEditor>([](ItemEditor& editor) {
-        editor.entry(Field::Title).set_text("Shop");
-        editor.entry(Field::Phone).set_text("555");
-        editor.entry(Field::Password).set_text("hunter2");
+        editor.entry(Field::kTitle).set_text("Shop");
+        editor.entry(Field::kPhone).set_text("555");
+        editor.entry(Field::kPassword).set_text("hunter2");
         editor.ok_button().clicked();
       })
       .Then<Gtk::MessageDialog>(Press("Keep Editing", &told))
       .Then<ItemEditor>([&store](ItemEditor& editor) {
-        EXPECT_EQ(editor.BoxText(Field::Title), "Shop");
-        EXPECT_EQ(editor.BoxText(Field::Phone), "555");
-        EXPECT_EQ(editor.BoxText(Field::Password), "hunter2");
+        EXPECT_EQ(editor.BoxText(Field::kTitle), "Shop");
+        EXPECT_EQ(editor.BoxText(Field::kPhone), "555");
+        EXPECT_EQ(editor.BoxText(Field::kPassword), "hunter2");
         store.reachable = true;  // the keyring has started meanwhile
         editor.ok_button().clicked();
       });
@@ -459,7 +459,7 @@ TEST_F(ItemsDialogXvfbTest, WithoutSecretStoreThePasswordIsNeverWrittenAndNothin
   EXPECT_NE(told.find("no secret store"), std::string::npos) << told;
   const std::string file = program_.Read("Info/Shop.txt");
   EXPECT_EQ(file.find("hunter2"), std::string::npos);
-  EXPECT_EQ(ReadItemNow(info(), "Shop", store, ProcessPendingEvents)->fields[Field::Password],
+  EXPECT_EQ(ReadItemNow(info(), "Shop", store, ProcessPendingEvents)->fields[Field::kPassword],
             "hunter2");
   EXPECT_EQ(Entries(*dialog), std::vector<std::string>{"Shop"});
 }
@@ -471,8 +471,8 @@ TEST_F(ItemsDialogXvfbTest, WithoutSecretStoreTheItemCanBeSavedWithoutItsPasswor
   DialogDriver driver;
   driver
       .Then<ItemEditor>([](ItemEditor& editor) {
-        editor.entry(Field::Title).set_text("Shop");
-        editor.entry(Field::Password).set_text("hunter2");
+        editor.entry(Field::kTitle).set_text("Shop");
+        editor.entry(Field::kPassword).set_text("hunter2");
         editor.ok_button().clicked();
       })
       .Then<Gtk::MessageDialog>(Press("Retry"))
@@ -493,14 +493,14 @@ TEST_F(ItemsDialogXvfbTest, TitleThatCannotNameAFileIsRefusedAndTheEditorStaysOp
   DialogDriver driver;
   driver
       .Then<ItemEditor>([](ItemEditor& editor) {
-        editor.entry(Field::Title).set_text("a/b");
-        editor.entry(Field::ContactName).set_text("typed");
+        editor.entry(Field::kTitle).set_text("a/b");
+        editor.entry(Field::kContactName).set_text("typed");
         editor.ok_button().clicked();
       })
       .Then<Gtk::MessageDialog>(Press("_OK", &told))
       .Then<ItemEditor>([](ItemEditor& editor) {
-        EXPECT_EQ(editor.BoxText(Field::ContactName), "typed");
-        editor.entry(Field::Title).set_text("a-b");
+        EXPECT_EQ(editor.BoxText(Field::kContactName), "typed");
+        editor.entry(Field::kTitle).set_text("a-b");
         editor.ok_button().clicked();
       });
   dialog->add_button().clicked();
@@ -512,7 +512,7 @@ TEST_F(ItemsDialogXvfbTest, TitleThatCannotNameAFileIsRefusedAndTheEditorStaysOp
 
 TEST_F(ItemsDialogXvfbTest, FailedWriteKeepsTheEditorOpenAndAddsNoEntry) {
   InfoItem item = NewItem();
-  item[Field::Title] = "Shop";
+  item[Field::kTitle] = "Shop";
   WriteItem("Shop", item);
   auto dialog = Open();
   fs::remove_all(info());  // a file took the folder's place while the dialog was open
@@ -521,12 +521,12 @@ TEST_F(ItemsDialogXvfbTest, FailedWriteKeepsTheEditorOpenAndAddsNoEntry) {
   DialogDriver driver;
   driver
       .Then<ItemEditor>([](ItemEditor& editor) {
-        editor.entry(Field::Title).set_text("Renamed");
+        editor.entry(Field::kTitle).set_text("Renamed");
         editor.ok_button().clicked();
       })
       .Then<Gtk::MessageDialog>(Press("_OK", &told))
       .Then<ItemEditor>([](ItemEditor& editor) {
-        EXPECT_EQ(editor.BoxText(Field::Title), "Renamed");
+        EXPECT_EQ(editor.BoxText(Field::kTitle), "Renamed");
         editor.cancel_button().clicked();
       });
   dialog->edit_button().clicked();
@@ -538,25 +538,25 @@ TEST_F(ItemsDialogXvfbTest, FailedWriteKeepsTheEditorOpenAndAddsNoEntry) {
 TEST_F(ItemsDialogXvfbTest, SavingUnderAnotherItemsTitleAsksFirst) {
   WriteItem("A");
   InfoItem b = NewItem();
-  b[Field::Phone] = "old B";
+  b[Field::kPhone] = "old B";
   WriteItem("B", b);
   auto dialog = Open();
   DialogDriver driver;
   driver
       .Then<ItemEditor>([](ItemEditor& editor) {
-        editor.entry(Field::Title).set_text("B");
-        editor.entry(Field::Phone).set_text("new B");
+        editor.entry(Field::kTitle).set_text("B");
+        editor.entry(Field::kPhone).set_text("new B");
         editor.ok_button().clicked();
       })
       .Then<Gtk::MessageDialog>(Press("Keep Editing"))
       .Then<ItemEditor>([](ItemEditor& editor) {
-        EXPECT_EQ(editor.BoxText(Field::Phone), "new B");
+        EXPECT_EQ(editor.BoxText(Field::kPhone), "new B");
         editor.ok_button().clicked();
       })
       .Then<Gtk::MessageDialog>(Press("Replace"));
   dialog->add_button().clicked();
   FinishEditing(driver, *dialog);
-  EXPECT_EQ(ReadItemNow(info(), "B", store_, ProcessPendingEvents)->fields[Field::Phone], "new B");
+  EXPECT_EQ(ReadItemNow(info(), "B", store_, ProcessPendingEvents)->fields[Field::kPhone], "new B");
   EXPECT_EQ(Entries(*dialog), (std::vector<std::string>{"A", "B"}));
   EXPECT_EQ(dialog->ListIndex(), 1);
 }
@@ -564,26 +564,26 @@ TEST_F(ItemsDialogXvfbTest, SavingUnderAnotherItemsTitleAsksFirst) {
 TEST_F(ItemsDialogXvfbTest, UnreadablePasswordIsToldOnceAndKeptUnlessRetyped) {
   test_support::MemorySecretStore other_user;
   InfoItem item = NewItem();
-  item[Field::Title] = "Shop";
-  item[Field::Password] = "theirs";
+  item[Field::kTitle] = "Shop";
+  item[Field::kPassword] = "theirs";
   ASSERT_TRUE(WriteItemNow(info(), "Shop", item, other_user, {}, ProcessPendingEvents).ok());
   const std::string stored_password =
-      *ParseItemText(program_.Read("Info/Shop.txt"))[Field::Password];
-  active_[Field::Password] = "in use";
+      *ParseItemText(program_.Read("Info/Shop.txt"))[Field::kPassword];
+  active_[Field::kPassword] = "in use";
 
   auto dialog = Open();
   std::string told;
   DialogDriver driver;
   driver.Then<Gtk::MessageDialog>(Press("_OK", &told)).Then<ItemEditor>([](ItemEditor& editor) {
-    EXPECT_EQ(editor.BoxText(Field::Password), "");
-    editor.entry(Field::Phone).set_text("555");
+    EXPECT_EQ(editor.BoxText(Field::kPassword), "");
+    editor.entry(Field::kPhone).set_text("555");
     editor.ok_button().clicked();
   });
   dialog->edit_button().clicked();
   FinishEditing(driver, *dialog);
   EXPECT_NE(told.find("cannot be decrypted"), std::string::npos) << told;
-  EXPECT_EQ(ParseItemText(program_.Read("Info/Shop.txt"))[Field::Password], stored_password);
-  EXPECT_EQ(ReadItemNow(info(), "Shop", other_user, ProcessPendingEvents)->fields[Field::Password],
+  EXPECT_EQ(ParseItemText(program_.Read("Info/Shop.txt"))[Field::kPassword], stored_password);
+  EXPECT_EQ(ReadItemNow(info(), "Shop", other_user, ProcessPendingEvents)->fields[Field::kPassword],
             "theirs");
 
   told.clear();
@@ -593,8 +593,8 @@ TEST_F(ItemsDialogXvfbTest, UnreadablePasswordIsToldOnceAndKeptUnlessRetyped) {
   driver.Finish();
   ASSERT_TRUE(test_support::RunUntil([&] { return response_.has_value(); }));
   EXPECT_NE(told.find("stays as it was"), std::string::npos) << told;
-  EXPECT_EQ(active_[Field::Password], "in use");
-  EXPECT_EQ(active_[Field::Phone], "555");
+  EXPECT_EQ(active_[Field::kPassword], "in use");
+  EXPECT_EQ(active_[Field::kPhone], "555");
 }
 
 TEST_F(ItemsDialogXvfbTest, ControlsCarryTheirCaptionsAndAccessibleNames) {
@@ -614,7 +614,7 @@ TEST_F(ItemsDialogXvfbTest, ControlsCarryTheirCaptionsAndAccessibleNames) {
   DialogDriver driver;
   driver.Then<ItemEditor>([](ItemEditor& editor) {
     EXPECT_EQ(editor.get_title(), "Information");
-    const char* captions[] = {"Title",
+    const char* box_captions[] = {"Title",
                               "URL",
                               "Description",
                               "Contact Name",
@@ -634,14 +634,14 @@ TEST_F(ItemsDialogXvfbTest, ControlsCarryTheirCaptionsAndAccessibleNames) {
                               "Password",
                               "Keywords"};
     for (Field field : kFields) {
-      const char* caption = captions[static_cast<int>(field)];
+      const char* caption = box_captions[static_cast<int>(field)];
       EXPECT_EQ(editor.label(field).get_text(), caption);
       EXPECT_EQ(editor.box(field).get_accessible()->get_name(), caption);
       EXPECT_EQ(editor.label(field).get_mnemonic_widget(), &editor.box(field));
     }
-    EXPECT_NE(dynamic_cast<Gtk::TextView*>(&editor.box(Field::Description)), nullptr);
-    EXPECT_NE(dynamic_cast<Gtk::TextView*>(&editor.box(Field::ProgramDetails)), nullptr);
-    EXPECT_FALSE(editor.entry(Field::Password).get_visibility());
+    EXPECT_NE(dynamic_cast<Gtk::TextView*>(&editor.box(Field::kDescription)), nullptr);
+    EXPECT_NE(dynamic_cast<Gtk::TextView*>(&editor.box(Field::kProgramDetails)), nullptr);
+    EXPECT_FALSE(editor.entry(Field::kPassword).get_visibility());
     EXPECT_TRUE(editor.ok_button().is_focus()) << "the editor opens with the focus on OK";
     EXPECT_EQ(editor.ok_button().get_accessible()->get_name(), "OK");
     EXPECT_EQ(editor.cancel_button().get_accessible()->get_name(), "Cancel");
@@ -659,17 +659,17 @@ TEST_F(ItemsDialogXvfbTest, EditorControlsSitAtTheirDesignPositions) {
     // Relative to "Title" at (180, 240) twips.
     const auto at = [&](Gtk::Widget& widget, int left, int top) {
       int x = 0, y = 0;
-      widget.translate_coordinates(editor.label(Field::Title), 0, 0, x, y);
+      widget.translate_coordinates(editor.label(Field::kTitle), 0, 0, x, y);
       EXPECT_EQ(x, left / 15 - 12) << widget.get_name();
       EXPECT_EQ(y, top / 15 - 16) << widget.get_name();
     };
-    at(editor.entry(Field::Title), 1140, 180);
-    at(editor.label(Field::State), 3300, 4800);
-    at(editor.entry(Field::Country), 3960, 5100);
-    at(editor.entry(Field::Keywords), 1200, 6960);
+    at(editor.entry(Field::kTitle), 1140, 180);
+    at(editor.label(Field::kState), 3300, 4800);
+    at(editor.entry(Field::kCountry), 3960, 5100);
+    at(editor.entry(Field::kKeywords), 1200, 6960);
     at(editor.ok_button(), 1800, 7680);
     at(editor.cancel_button(), 3660, 7680);
-    EXPECT_EQ(editor.entry(Field::City).get_allocated_width(), 1935 / 15);
+    EXPECT_EQ(editor.entry(Field::kCity).get_allocated_width(), 1935 / 15);
     EXPECT_EQ(editor.ok_button().get_allocated_height(), 315 / 15);
     editor.cancel_button().clicked();
   });

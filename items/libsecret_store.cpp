@@ -96,11 +96,13 @@ void watched_service_init(WatchedService*) {}
 
 // ---------------------------------------------------------------------------------------------
 
-// One call to the store, from its start to its answer or until it is given up.
-struct Operation : std::enable_shared_from_this<Operation> {
-  std::weak_ptr<LibsecretStore::State> state;
-  std::chrono::milliseconds answer_time{};
-  GObjectPtr<GCancellable> cancellable{g_cancellable_new()};
+}  // namespace
+
+// One call to the store, from its start to its answer or until it is given up: by its caller,
+// or by the store going. Its cancellation's GCancellable goes with every libsecret call it makes.
+struct LibsecretStore::Operation {
+  LibsecretStore* store = nullptr;
+  Cancellation cancellation;
   guint timer = 0;
   bool over = false;  // answered, timed out or given up
   // What the call does once the service is open.
@@ -123,42 +125,20 @@ struct Operation : std::enable_shared_from_this<Operation> {
     return true;
   }
 
-  void GiveUp() {
-    over = true;
-    StopTimer();
-    g_cancellable_cancel(cancellable.get());
-  }
-
-  void StartTimer();
-};
-
-}  // namespace
-
-struct LibsecretStore::State {
-  std::chrono::milliseconds answer_time;
-  GObjectPtr<SecretService> service;  // opened on first need, dropped after a failure
-  std::vector<std::weak_ptr<Operation>> under_way;
+  void StartTimer(const std::shared_ptr<Operation>& self);
 };
 
 namespace {
 
-using StoreState = std::shared_ptr<LibsecretStore::State>;
-
-// A reference to an operation for GLib's callbacks, which hold it until they run.
-using Held = std::shared_ptr<Operation>;
-gpointer Hold(const Held& operation) { return new Held(operation); }
-Held Release(gpointer data) {
-  std::unique_ptr<Held> held(static_cast<Held*>(data));
-  return *held;
-}
+using Held = std::shared_ptr<LibsecretStore::Operation>;
 
 gboolean OnNoAnswer(gpointer data) {
-  Operation& operation = **static_cast<Held*>(data);
+  LibsecretStore::Operation& operation = **static_cast<Held*>(data);
   operation.timer = 0;
   if (operation.Answering()) {
-    g_cancellable_cancel(operation.cancellable.get());
+    operation.cancellation.Cancel();
     const long seconds = static_cast<long>(
-        std::chrono::duration_cast<std::chrono::seconds>(operation.answer_time).count());
+        std::chrono::duration_cast<std::chrono::seconds>(operation.store->answer_time()).count());
     // TRANSLATORS: %1 is a number of seconds; the English says "seconds" whatever the number.
     const char* no_answer = TranslateCount("the secret store did not answer within %1 seconds",
                                            "the secret store did not answer within %1 seconds",
@@ -168,88 +148,83 @@ gboolean OnNoAnswer(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
-void Operation::StartTimer() {
+}  // namespace
+
+void LibsecretStore::Operation::StartTimer(const Held& self) {
   StopTimer();
   if (over) return;
-  timer = g_timeout_add_full(G_PRIORITY_DEFAULT, static_cast<guint>(answer_time.count()),
-                             OnNoAnswer, Hold(shared_from_this()),
-                             [](gpointer data) { delete static_cast<Held*>(data); });
+  timer = g_timeout_add_full(G_PRIORITY_DEFAULT,
+                             static_cast<guint>(store->answer_time().count()), OnNoAnswer,
+                             new Held(self), [](gpointer data) { delete static_cast<Held*>(data); });
 }
+
+namespace {
 
 // The error for a failed call. A collection that stayed locked is told as such; any other
 // failure drops the service, so that the next call opens it afresh (it may have restarted).
-Error StoreError(Operation& operation, const GError* error) {
+Error StoreError(LibsecretStore::Operation& operation, const GError* error) {
   if (error && g_error_matches(error, SECRET_ERROR, SECRET_ERROR_IS_LOCKED)) {
     return {kStoreLocked, error->message};
   }
-  if (auto state = operation.state.lock()) state->service.reset();
+  operation.store->ForgetService();
   return {kNoSecretStore, error ? error->message : _("the secret store refused")};
 }
 
-void OnServiceOpened(GObject*, GAsyncResult* result, gpointer data) {
-  const Held operation = Release(data);
-  GError* raw_error = nullptr;
-  GObjectPtr<SecretService> service(secret_service_open_finish(result, &raw_error));
-  GErrorPtr error(raw_error);
-  const auto state = operation->state.lock();
-  if (service && state && !state->service)
-    state->service.reset(SECRET_SERVICE(g_object_ref(service.get())));
-  if (operation->over) return;
-  if (!service) {
-    if (operation->Answering()) operation->fail(StoreError(*operation, error.get()));
-    return;
-  }
-  operation->with_service(service.get());
-}
+}  // namespace
 
-// Starts `operation` for `state`, given up when `cancellation` is or the store goes.
-void Start(const StoreState& state, const Held& operation, const Cancellation& cancellation) {
-  operation->state = state;
-  operation->answer_time = state->answer_time;
-  std::erase_if(state->under_way, [](const auto& weak) { return weak.expired(); });
-  state->under_way.push_back(operation);
+void LibsecretStore::Start(const std::shared_ptr<Operation>& operation,
+                           const Cancellation& caller) {
+  operation->store = this;
+  operation->cancellation = lifetime_.get().Child();
+  caller.OnCancel([cancellation = operation->cancellation] { cancellation.Cancel(); });
   const std::weak_ptr<Operation> weak = operation;
-  cancellation.OnCancel([weak] {
-    if (const auto held = weak.lock()) held->GiveUp();
+  operation->cancellation.OnCancel([weak] {
+    if (const auto held = weak.lock()) {
+      held->over = true;
+      held->StopTimer();
+    }
   });
-  g_object_set_data_full(G_OBJECT(operation->cancellable.get()), kPromptWatchKey,
+  g_object_set_data_full(G_OBJECT(operation->cancellation.gio()), kPromptWatchKey,
                          new PromptWatch([weak](bool prompting) {
                            const auto held = weak.lock();
                            if (!held) return;
                            if (prompting) {
                              held->StopTimer();
                            } else {
-                             held->StartTimer();
+                             held->StartTimer(held);
                            }
                          }),
                          [](gpointer watch) { delete static_cast<PromptWatch*>(watch); });
-  operation->StartTimer();
+  operation->StartTimer(operation);
   if (operation->over) return;
-  if (state->service) {
-    operation->with_service(state->service.get());
+  if (service_) {
+    operation->with_service(service_.get());
     return;
   }
+  const auto [callback, data] = AsyncAnswer(
+      operation->cancellation, [this, operation](GObject*, GAsyncResult* result) {
+        GError* raw_error = nullptr;
+        GObjectPtr<SecretService> service(secret_service_open_finish(result, &raw_error));
+        GErrorPtr error(raw_error);
+        if (service && !service_) service_.reset(SECRET_SERVICE(g_object_ref(service.get())));
+        if (operation->over) return;
+        if (!service) {
+          if (operation->Answering()) operation->fail(StoreError(*operation, error.get()));
+          return;
+        }
+        operation->with_service(service.get());
+      });
   secret_service_open(watched_service_get_type(), nullptr, SECRET_SERVICE_OPEN_SESSION,
-                      operation->cancellable.get(), OnServiceOpened, Hold(operation));
+                      operation->cancellation.gio(), callback, data);
 }
 
-struct LoadOperation : Operation {
-  SecretStore::KeysDone done;
-};
+namespace {
 
-void OnSearched(GObject* source, GAsyncResult* result, gpointer data) {
-  const Held held = Release(data);
-  auto& operation = static_cast<LoadOperation&>(*held);
-  GError* raw_error = nullptr;
-  std::unique_ptr<GList, GObjectListFree> found(
-      secret_service_search_finish(SECRET_SERVICE(source), result, &raw_error));
-  GErrorPtr error(raw_error);
-  if (!operation.Answering()) return;
-  if (error) return operation.done(StoreError(operation, error.get()));
-
+// The keys that a search found, or why there are none.
+Result<std::vector<StoredKey>> KeysFound(GList* found) {
   std::vector<StoredKey> keys;
   bool stayed_locked = false;
-  for (GList* node = found.get(); node; node = node->next) {
+  for (GList* node = found; node; node = node->next) {
     auto* item = SECRET_ITEM(node->data);
     if (secret_item_get_locked(item)) {
       stayed_locked = true;  // the unlock prompt was dismissed, or could not be shown
@@ -262,77 +237,73 @@ void OnSearched(GObject* source, GAsyncResult* result, gpointer data) {
     const char* text = value ? secret_value_get_text(value.get()) : nullptr;
     if (id && text) keys.push_back({id, text});
   }
-  if (stayed_locked) {
-    return operation.done(Error{kStoreLocked, _("the keyring stayed locked")});
-  }
+  if (stayed_locked) return Error{kStoreLocked, _("the keyring stayed locked")};
   std::sort(keys.begin(), keys.end(),
             [](const StoredKey& a, const StoredKey& b) { return a.id < b.id; });
-  operation.done(std::move(keys));
-}
-
-struct AddOperation : Operation {
-  StoredKey key;
-  SecretStore::StatusDone done;
-};
-
-void OnStored(GObject* source, GAsyncResult* result, gpointer data) {
-  const Held held = Release(data);
-  auto& operation = static_cast<AddOperation&>(*held);
-  GError* raw_error = nullptr;
-  const bool stored = secret_service_store_finish(SECRET_SERVICE(source), result, &raw_error);
-  GErrorPtr error(raw_error);
-  if (!operation.Answering()) return;
-  if (!stored) return operation.done(StoreError(operation, error.get()));
-  operation.done(Status());
+  return keys;
 }
 
 }  // namespace
 
 LibsecretStore::LibsecretStore(std::chrono::milliseconds answer_time)
-    : state_(std::make_shared<State>()) {
-  state_->answer_time = answer_time;
-}
+    : answer_time_(answer_time) {}
 
-LibsecretStore::~LibsecretStore() {
-  for (const auto& weak : state_->under_way) {
-    if (const auto operation = weak.lock()) operation->GiveUp();
-  }
-}
+LibsecretStore::~LibsecretStore() = default;
 
 void LibsecretStore::LoadKeys(const Cancellation& cancellation, KeysDone done) {
   if (cancellation.cancelled()) return;
-  auto operation = std::make_shared<LoadOperation>();
-  operation->done = std::move(done);
-  operation->fail = [raw = operation.get()](Error error) { raw->done(std::move(error)); };
-  operation->with_service = [raw = operation.get()](SecretService* service) {
+  auto operation = std::make_shared<Operation>();
+  operation->fail = [done](Error error) { done(std::move(error)); };
+  operation->with_service = [raw = operation.get(), weak = std::weak_ptr(operation),
+                             done](SecretService* service) {
     std::unique_ptr<GHashTable, GHashTableUnref> any(g_hash_table_new(g_str_hash, g_str_equal));
+    const auto [callback, data] =
+        AsyncAnswer(raw->cancellation, [held = weak.lock(), done](GObject* source,
+                                                                   GAsyncResult* result) {
+          GError* raw_error = nullptr;
+          std::unique_ptr<GList, GObjectListFree> found(
+              secret_service_search_finish(SECRET_SERVICE(source), result, &raw_error));
+          GErrorPtr error(raw_error);
+          if (!held->Answering()) return;
+          if (error) return done(StoreError(*held, error.get()));
+          done(KeysFound(found.get()));
+        });
     secret_service_search(service, KeySchema(), any.get(),
                           static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK |
                                                          SECRET_SEARCH_LOAD_SECRETS),
-                          raw->cancellable.get(), OnSearched, Hold(raw->shared_from_this()));
+                          raw->cancellation.gio(), callback, data);
   };
-  Start(state_, operation, cancellation);
+  Start(operation, cancellation);
 }
 
 void LibsecretStore::AddKey(const StoredKey& key, const Cancellation& cancellation,
                             StatusDone done) {
   if (cancellation.cancelled()) return;
-  auto operation = std::make_shared<AddOperation>();
-  operation->key = key;
-  operation->done = std::move(done);
-  operation->fail = [raw = operation.get()](Error error) { raw->done(std::move(error)); };
-  operation->with_service = [raw = operation.get()](SecretService* service) {
+  auto operation = std::make_shared<Operation>();
+  operation->fail = [done](Error error) { done(std::move(error)); };
+  operation->with_service = [raw = operation.get(), weak = std::weak_ptr(operation), key,
+                             done](SecretService* service) {
     std::unique_ptr<GHashTable, GHashTableUnref> attributes(
         g_hash_table_new(g_str_hash, g_str_equal));
     g_hash_table_insert(attributes.get(), const_cast<char*>(kKeyIdAttribute),
-                        const_cast<char*>(raw->key.id.c_str()));
+                        const_cast<char*>(key.id.c_str()));
     std::unique_ptr<SecretValue, ValueUnref> value(
-        secret_value_new(raw->key.secret.c_str(), -1, "text/plain"));
+        secret_value_new(key.secret.c_str(), -1, "text/plain"));
+    const auto [callback, data] =
+        AsyncAnswer(raw->cancellation, [held = weak.lock(), done](GObject* source,
+                                                                   GAsyncResult* result) {
+          GError* raw_error = nullptr;
+          const bool stored =
+              secret_service_store_finish(SECRET_SERVICE(source), result, &raw_error);
+          GErrorPtr error(raw_error);
+          if (!held->Answering()) return;
+          if (!stored) return done(StoreError(*held, error.get()));
+          done(Status());
+        });
     secret_service_store(service, KeySchema(), attributes.get(), SECRET_COLLECTION_DEFAULT,
-                         kKeyLabel, value.get(), raw->cancellable.get(), OnStored,
-                         Hold(raw->shared_from_this()));
+                         kKeyLabel, value.get(), raw->cancellation.gio(), callback, data);
   };
-  Start(state_, operation, cancellation);
+  Start(operation, cancellation);
 }
 
 }  // namespace pelterra::items

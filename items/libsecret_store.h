@@ -5,7 +5,11 @@
 #include <chrono>
 #include <memory>
 
+#include "base/cancellation.h"
+#include "base/glib_ptr.h"
 #include "items/secret_store.h"
+
+typedef struct _SecretService SecretService;
 
 namespace pelterra::items {
 
@@ -31,11 +35,21 @@ class LibsecretStore final : public SecretStore {
   void LoadKeys(const Cancellation& cancellation, KeysDone done) override;
   void AddKey(const StoredKey& key, const Cancellation& cancellation, StatusDone done) override;
 
-  // What the store shares with its calls under way, which may outlive it.
-  struct State;
+  // One call under way.
+  struct Operation;
+
+  std::chrono::milliseconds answer_time() const { return answer_time_; }
+  // Drops the service opened before: the next call opens it afresh (it may have restarted).
+  void ForgetService() { service_.reset(); }
 
  private:
-  std::shared_ptr<State> state_;
+  // Starts `operation`, given up when `caller` is cancelled or the store goes.
+  void Start(const std::shared_ptr<Operation>& operation, const Cancellation& caller);
+
+  std::chrono::milliseconds answer_time_;
+  GObjectPtr<SecretService> service_;  // opened on first need, dropped after a failure
+  // Every call under way is given up when the store goes.
+  OwnedCancellation lifetime_;
 };
 
 }  // namespace pelterra::items

@@ -33,8 +33,8 @@ void RunMainLoop() {
 
 InfoItem ItemWithPassword(std::string password) {
   InfoItem item;
-  item[Field::Url] = "http://";
-  item[Field::Password] = std::move(password);
+  item[Field::kUrl] = "http://";
+  item[Field::kPassword] = std::move(password);
   return item;
 }
 
@@ -69,7 +69,7 @@ TEST(LibsecretStoreKeyringTest, PasswordGoesToTheFileOnlyProtected) {
   const auto read = ReadItemNow(folder.path(), "Shop", store, RunMainLoop);
   ASSERT_TRUE(read);
   EXPECT_FALSE(read->password_error);
-  EXPECT_EQ(read->fields[Field::Password], password);
+  EXPECT_EQ(read->fields[Field::kPassword], password);
 }
 
 TEST(LibsecretStoreKeyringTest, PlainPasswordReadsAsItselfAndForeignOneAsAbsent) {
@@ -87,14 +87,14 @@ TEST(LibsecretStoreKeyringTest, PlainPasswordReadsAsItselfAndForeignOneAsAbsent)
   folder.Write("foreign.txt", foreign_file);
 
   const ItemRead plain = *ReadItemNow(folder.path(), "plain", store, RunMainLoop);
-  EXPECT_EQ(plain.fields[Field::Password], "plain pass");
+  EXPECT_EQ(plain.fields[Field::kPassword], "plain pass");
   EXPECT_FALSE(plain.password_error);
 
   const ItemRead other = *ReadItemNow(folder.path(), "foreign", store, RunMainLoop);
   ASSERT_TRUE(other.password_error);
   EXPECT_EQ(other.password_error->kind, kUndecryptable);
-  EXPECT_FALSE(other.fields[Field::Password].has_value());
-  EXPECT_EQ(other.fields[Field::Title], "v");
+  EXPECT_FALSE(other.fields[Field::kPassword].has_value());
+  EXPECT_EQ(other.fields[Field::kTitle], "v");
 }
 
 // Runs the probe, which writes the item "Shop" with `password` through the real store, with the
@@ -138,7 +138,7 @@ TEST(LibsecretStoreKeyringTest, WithoutSecretServiceNothingIsWrittenInTheClear) 
   EXPECT_EQ(RunProbe(folder.path().string(), password, /*without_bus=*/false), 0);
   EXPECT_EQ(folder.Read("Shop.txt").find(password), std::string::npos);
   LibsecretStore store;
-  EXPECT_EQ(ReadItemNow(folder.path(), "Shop", store, RunMainLoop)->fields[Field::Password],
+  EXPECT_EQ(ReadItemNow(folder.path(), "Shop", store, RunMainLoop)->fields[Field::kPassword],
             password);
 }
 

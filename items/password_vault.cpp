@@ -79,9 +79,9 @@ void EncryptionKey(SecretStore& store, const Cancellation& cancellation, KeyDone
       if (!added) return done(added.error());
       // Read back rather than use the new key directly: another program may have added its own
       // at the same time, and both must settle on the same one.
-      store.LoadKeys(cancellation, [done](Result<std::vector<StoredKey>> keys) {
-        if (!keys) return done(keys.error());
-        if (auto usable = FirstUsableKey(*keys)) return done(std::move(*usable));
+      store.LoadKeys(cancellation, [done](Result<std::vector<StoredKey>> read_back) {
+        if (!read_back) return done(read_back.error());
+        if (auto usable = FirstUsableKey(*read_back)) return done(std::move(*usable));
         done(Error{kNoSecretStore, _("the secret store holds no usable key")});
       });
     });

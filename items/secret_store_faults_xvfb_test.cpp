@@ -151,8 +151,8 @@ class SecretStoreFaultsXvfbTest : public ::testing::Test {
 
   static InfoItem NewItem() {
     InfoItem item;
-    item[Field::Url] = "http://";
-    item[Field::CompanyUrl] = "http://";
+    item[Field::kUrl] = "http://";
+    item[Field::kCompanyUrl] = "http://";
     return item;
   }
 
@@ -217,29 +217,29 @@ TEST_F(SecretStoreFaultsXvfbTest, SilentKeyringNeverFreezesTheEditorNorGetsThePa
     DialogDriver driver;
     driver
         .Then<ItemEditor>([&](ItemEditor& editor) {
-          editor.entry(Field::Title).set_text("Shop");
-          editor.entry(Field::Phone).set_text("555");
-          editor.entry(Field::Password).set_text("hunter2");
+          editor.entry(Field::kTitle).set_text("Shop");
+          editor.entry(Field::kPhone).set_text("555");
+          editor.entry(Field::kPassword).set_text("hunter2");
           editor.ok_button().clicked();
           EXPECT_TRUE(editor.Waiting());
           EXPECT_NE(editor.waiting_label().get_text().raw().find("keyring"), std::string::npos);
           EXPECT_FALSE(editor.ok_button().get_sensitive());
           // Typing goes on in the boxes while the keyring is silent.
-          editor.entry(Field::Fax).grab_focus();
+          editor.entry(Field::kFax).grab_focus();
           for (guint key : {GDK_KEY_7, GDK_KEY_8, GDK_KEY_9}) {
             test_support::SendKeyPress(editor, key);
             RunFor(200ms);
           }
-          EXPECT_EQ(editor.BoxText(Field::Fax), "789");
+          EXPECT_EQ(editor.BoxText(Field::kFax), "789");
           EXPECT_TRUE(editor.Waiting());
         })
         .Then<Gtk::MessageDialog>(Press("Keep Editing", &told))
         .Then<ItemEditor>([&](ItemEditor& editor) {
           EXPECT_FALSE(editor.Waiting());
-          EXPECT_EQ(editor.BoxText(Field::Title), "Shop");
-          EXPECT_EQ(editor.BoxText(Field::Phone), "555");
-          EXPECT_EQ(editor.BoxText(Field::Fax), "789");
-          EXPECT_EQ(editor.BoxText(Field::Password), "hunter2");
+          EXPECT_EQ(editor.BoxText(Field::kTitle), "Shop");
+          EXPECT_EQ(editor.BoxText(Field::kPhone), "555");
+          EXPECT_EQ(editor.BoxText(Field::kFax), "789");
+          EXPECT_EQ(editor.BoxText(Field::kPassword), "hunter2");
           EXPECT_FALSE(fs::exists(info() / "Shop.txt"));
           // OK again, then Cancel while the keyring is still silent: the editor closes at once.
           editor.ok_button().clicked();
@@ -263,8 +263,8 @@ TEST_F(SecretStoreFaultsXvfbTest, SilentKeyringNeverFreezesTheEditorNorGetsThePa
   // With the keyring answering, the same save goes through, the password protected.
   DialogDriver driver;
   driver.Then<ItemEditor>([](ItemEditor& editor) {
-    editor.entry(Field::Title).set_text("Shop");
-    editor.entry(Field::Password).set_text("hunter2");
+    editor.entry(Field::kTitle).set_text("Shop");
+    editor.entry(Field::kPassword).set_text("hunter2");
     editor.ok_button().clicked();
   });
   dialog->add_button().clicked();
@@ -272,7 +272,7 @@ TEST_F(SecretStoreFaultsXvfbTest, SilentKeyringNeverFreezesTheEditorNorGetsThePa
   ASSERT_TRUE(fs::exists(info() / "Shop.txt"));
   ExpectNowhereInTheClear("hunter2");
   EXPECT_EQ(test_support::ReadItemNow(info(), "Shop", store_, ProcessPendingEvents)
-                ->fields[Field::Password],
+                ->fields[Field::kPassword],
             "hunter2");
 }
 
@@ -280,9 +280,9 @@ TEST_F(SecretStoreFaultsXvfbTest, SilentKeyringNeverFreezesTheEditorNorGetsThePa
 // slot until it can; Cancel gives the activation up for good.
 TEST_F(SecretStoreFaultsXvfbTest, SilentKeyringNeverFreezesActivation) {
   InfoItem item = NewItem();
-  item[Field::Title] = "Shop";
-  item[Field::Phone] = "555";
-  item[Field::Password] = "hunter2";
+  item[Field::kTitle] = "Shop";
+  item[Field::kPhone] = "555";
+  item[Field::kPassword] = "hunter2";
   ASSERT_TRUE(test_support::WriteItemNow(info(), "Shop", item, store_, {}, ProcessPendingEvents));
   for (std::string& slot : active_.fields) slot = "before";
 
@@ -295,14 +295,14 @@ TEST_F(SecretStoreFaultsXvfbTest, SilentKeyringNeverFreezesActivation) {
     EXPECT_FALSE(dialog->ok_button().get_sensitive());
     EXPECT_TRUE(dialog->cancel_button().get_sensitive());
     RunFor(1s);
-    EXPECT_EQ(active_[Field::Phone], "before") << "no slot changes while the keyring is silent";
+    EXPECT_EQ(active_[Field::kPhone], "before") << "no slot changes while the keyring is silent";
     dialog->cancel_button().clicked();
     EXPECT_EQ(response_, Gtk::RESPONSE_CANCEL);
     EXPECT_GT(heartbeat.beats, 30);
     EXPECT_LT(heartbeat.longest_gap, 500ms);
   }
   RunFor(2s);  // the keyring answers now: the activation was given up
-  EXPECT_EQ(active_[Field::Phone], "before");
+  EXPECT_EQ(active_[Field::kPhone], "before");
 
   response_.reset();
   auto dialog = Open();
@@ -317,8 +317,8 @@ TEST_F(SecretStoreFaultsXvfbTest, SilentKeyringNeverFreezesActivation) {
   }
   EXPECT_NE(told.find("no secret store"), std::string::npos) << told;
   EXPECT_NE(told.find("stays as it was"), std::string::npos) << told;
-  EXPECT_EQ(active_[Field::Phone], "555");
-  EXPECT_EQ(active_[Field::Password], "before");
+  EXPECT_EQ(active_[Field::kPhone], "555");
+  EXPECT_EQ(active_[Field::kPassword], "before");
 }
 
 // A keyring whose unlock prompt the user dismisses stayed locked, and the editor says so, with
@@ -332,8 +332,8 @@ TEST_F(SecretStoreFaultsXvfbTest, DismissedUnlockPromptSaysTheKeyringStayedLocke
   DialogDriver driver;
   driver
       .Then<ItemEditor>([](ItemEditor& editor) {
-        editor.entry(Field::Title).set_text("Shop");
-        editor.entry(Field::Password).set_text("hunter2");
+        editor.entry(Field::kTitle).set_text("Shop");
+        editor.entry(Field::kPassword).set_text("hunter2");
         AnswerUnlockPrompt("key Escape");
         editor.ok_button().clicked();
         EXPECT_TRUE(editor.Waiting());
@@ -355,23 +355,23 @@ TEST_F(SecretStoreFaultsXvfbTest, DismissedUnlockPromptSaysTheKeyringStayedLocke
   ExpectNowhereInTheClear("hunter2");
   const std::string stored = program_.Read("Info/Shop.txt");
   EXPECT_EQ(test_support::ReadItemNow(info(), "Shop", store_, ProcessPendingEvents)
-                ->fields[Field::Password],
+                ->fields[Field::kPassword],
             "hunter2");
 
   LockKeyring();
   told.clear();
   DialogDriver editing;
   editing.Then<Gtk::MessageDialog>(Press("_OK", &told)).Then<ItemEditor>([](ItemEditor& editor) {
-    EXPECT_EQ(editor.BoxText(Field::Password), "");
-    editor.entry(Field::Phone).set_text("555");
+    EXPECT_EQ(editor.BoxText(Field::kPassword), "");
+    editor.entry(Field::kPhone).set_text("555");
     editor.ok_button().clicked();
   });
   AnswerUnlockPrompt("key Escape");
   dialog->edit_button().clicked();  // "Edit..."
   FinishEditing(driver, *dialog);
   EXPECT_NE(told.find("your keyring stayed locked"), std::string::npos) << told;
-  EXPECT_EQ(ParseItemText(program_.Read("Info/Shop.txt"))[Field::Password],
-            ParseItemText(stored)[Field::Password]);
+  EXPECT_EQ(ParseItemText(program_.Read("Info/Shop.txt"))[Field::kPassword],
+            ParseItemText(stored)[Field::kPassword]);
 }
 
 }  // namespace

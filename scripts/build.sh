@@ -5,5 +5,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 build=${1:-build}
-[ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Warnings are errors here: the build keeps none.
+[ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DPELTERRA_WERROR=ON
 cmake --build "$build"

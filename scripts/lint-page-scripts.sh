@@ -5,4 +5,4 @@
 set -eu
 cd "$(dirname "$0")/.."
 [ -x node_modules/.bin/eslint ] || npm ci --no-audit --no-fund --loglevel=error
-exec node_modules/.bin/eslint --max-warnings 0 autofill/scripts app/pages bench
+exec node_modules/.bin/eslint --max-warnings 0 autofill/scripts browser/pages bench

@@ -9,19 +9,22 @@ cd "$(dirname "$0")/.."
 build=${1:-build-sanitize}
 [ $# -gt 0 ] && shift
 scripts/install-deps.sh test
-sanitizers="-fsanitize=address,undefined"
+# Not the vptr check: the program and JavaScriptCore share the standard library's inline
+# templates, and the check takes JavaScriptCore's objects, built without it, for wrong ones.
+sanitizers="-fsanitize=address,undefined -fno-sanitize=vptr"
 # Warnings stay warnings here: GCC warns falsely inside the standard library under the sanitizers.
-[ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# -O1, as the sanitizers' makers advise: reports that name their lines, in half the time of -O2.
+[ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DPELTERRA_WERROR=OFF \
-  -DCMAKE_CXX_FLAGS="$sanitizers -fno-omit-frame-pointer -fno-sanitize-recover=undefined" \
+  -DCMAKE_CXX_FLAGS="-O1 $sanitizers -fno-omit-frame-pointer -fno-sanitize-recover=undefined" \
   -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" -DCMAKE_SHARED_LINKER_FLAGS="$sanitizers" \
   -DCMAKE_MODULE_LINKER_FLAGS="$sanitizers"
 cmake --build "$build"
-# WebKit's web processes load the program's extension, which the sanitizers built too: their
-# runtimes go first into every process that the tests start. GTK, GLib and WebKit keep memory
-# until the process ends, which is no leak of the program's: leaks are not looked for.
-runtimes="$(g++ -print-file-name=libasan.so) $(g++ -print-file-name=libubsan.so)"
+# WebKit's web processes load the program's extension, which the sanitizers built too: the
+# sanitizers' runtime comes with it into a process that was not built with them, which they allow
+# when told so. GTK, GLib and WebKit keep memory until the process ends, which is no leak of the
+# program's: leaks are not looked for.
 export ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-exec dbus-run-session -- scripts/with-test-session.sh env LD_PRELOAD="$runtimes" \
+exec dbus-run-session -- scripts/with-test-session.sh \
   ctest --test-dir "$build" --output-on-failure --no-tests=error -j2 "$@"

@@ -1,5 +1,7 @@
 #include "ui/messages.h"
 
+#include "ui/delete_later.h"
+
 namespace pelterra::ui {
 
 Messages::~Messages() {
@@ -32,8 +34,7 @@ void Messages::Show(std::unique_ptr<Gtk::MessageDialog> message, std::function<v
     // The message is answering its own signal: it goes once that is over.
     for (auto it = shown_.begin(); it != shown_.end(); ++it) {
       if (it->get() != shown) continue;
-      Glib::signal_idle().connect_once(
-          [gone = std::shared_ptr<Gtk::MessageDialog>(std::move(*it))] {});
+      DeleteLater(std::move(*it));
       shown_.erase(it);
       break;
     }

@@ -7,6 +7,8 @@
 
 #include <gtkmm.h>
 
+#include "ui/delete_later.h"
+
 namespace pelterra::ui {
 
 // Holds the dialog of one kind that a window has open, and lets it go once it has answered.
@@ -24,7 +26,7 @@ class OwnedDialog {
     dialog_->signal_response().connect([this, answered = std::move(answered)](int response) {
       dialog_->hide();
       // The dialog is answering its own signal: it goes once that is over.
-      Glib::signal_idle().connect_once([gone = std::shared_ptr<Dialog>(std::move(dialog_))] {});
+      DeleteLater(std::move(dialog_));
       if (answered) answered(response);
     });
     dialog_->show();

@@ -1,8 +1,9 @@
-// The first step of a fill run: reads the top-level document for the fill engine.
+// The first step of a fill run: reads the top-level document for the fill's plan.
 //
-// Evaluates to a function that the program's web process extension calls in the fill's private
-// script world, so the page's own scripts can neither see this step nor change what it reads (the
-// page's redefinitions of prototypes or of document.all live in the page's world only).
+// Evaluates to a function that the program's web process extension installs once for each window
+// object of the fill's private script world, and calls for each run, so the page's own scripts can
+// neither see this step nor change what it reads (the page's redefinitions of prototypes or of
+// document.all live in the page's world only).
 //
 // Answers an object: `answer`, JSON of an array of strings, and `elements`, the element objects
 // read, in document order, for the write step of the same run. The answer starts with what was

@@ -1,9 +1,9 @@
 // What the fill keeps in the document between its runs: the marks of the fields it filled and
 // what Undo Fill can put back, with the helpers that the write and undo steps share.
 //
-// Evaluated in the fill's private script world before each step, it makes the helpers once for
-// each document, as `globalThis.pelterraFillKit`, which the steps receive as their first argument;
-// nothing here is visible to the page's own scripts.
+// Installed once for each window object of the fill's private script world, as
+// `globalThis.pelterraFillKit`, which the steps receive as their first argument; nothing here is
+// visible to the page's own scripts.
 //
 // Marks. An input field carries the engine's own autofilled state (the `:autofill` pseudo-class,
 // drawn in WebKit's autofill colours), set and cleared through the program's web process

@@ -1,19 +1,19 @@
 // Undo Fill: puts back what the last fill run changed.
 //
-// Evaluates to a function that the program's web process extension calls in the fill's private
-// script world. Arguments: `kit`, the helpers of fill_state.js; `token`, the name of the run to
+// Evaluates to a function that the program's web process extension installs once for each window
+// object of the fill's private script world, and calls for each Undo Fill. Arguments: `kit`, the helpers of fill_state.js; `token`, the name of the run to
 // undo; when a later run has replaced it, or it was undone already, nothing happens.
 //
 // Every field whose value the run changed gets back the value it held before the run, unless
 // the user has edited it since: that one stays as the user left it. Each field put back loses its
 // mark and is announced with `input` and then `change`, as the fill announces what it writes. A
 // field that refuses its old value is left as it is.
-// Answers JSON ["fields put back"].
+// Answers how many fields it put back.
 
 (function undoFill(kit, token) {
   const state = globalThis.pelterraFillState;
   if (state === undefined || state.undo === null || state.undo.token !== token) {
-    return JSON.stringify(['0']);
+    return 0;
   }
   const fields = state.undo.fields;
   state.undo = null;
@@ -31,5 +31,5 @@
     ++restored;
   }
   kit.updateTextAreaMarks(state);
-  return JSON.stringify([String(restored)]);
+  return restored;
 })

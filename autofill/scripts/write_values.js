@@ -1,12 +1,12 @@
-// The second step of a fill run: writes the values that the fill engine chose.
+// The second step of a fill run: writes the values of the fill's plan (fill_plan.h).
 //
-// Evaluates to a function that the program's web process extension calls in the fill's private
-// script world, right after the collect step of the same run, with nothing of the page running
-// between them. Arguments: `kit`, the helpers of fill_state.js; `elements`, the element objects
-// that the collect step read; `writes`, JSON [position, value index, position, value index, ...]
-// in the order the engine wrote; `values`, JSON [text, ...], the values that `writes` points
-// into; `token`, the run's name; `extendUndo`, true when what this run changes joins what Undo
-// Fill puts back already.
+// Evaluates to a function that the program's web process extension installs once for each window
+// object of the fill's private script world, and calls right after the collect step of the same
+// run, with nothing of the page running between them. Arguments: `kit`, the helpers of
+// fill_state.js; `elements`, the element objects that the collect step read; `writes`, JSON
+// [position, value index, position, value index, ...] in the order of the plan; `values`, JSON
+// [text, ...], the values that `writes` points into; `token`, the run's name; `extendUndo`, true
+// when what this run changes joins what Undo Fill puts back already.
 //
 // Writes land on the very element objects the collect step read, through the native value setters
 // of this world (which the page cannot redefine). After the last write to an element, a bubbling
@@ -16,7 +16,7 @@
 // Then marks every field written, and keeps, for Undo Fill, the value each field held before the
 // run wherever the run changed it; this replaces what an earlier run left to undo, unless the run
 // extends it: then a field changed by both keeps the value from before the earlier run.
-// Answers JSON ["writes made", "fields changed"].
+// Answers how many fields it changed.
 
 (function writeValues(kit, elements, writes, values, token, extendUndo) {
   const order = JSON.parse(writes);
@@ -31,7 +31,6 @@
     kit.announce(element);
   }
 
-  let writeCount = 0;
   let pending = null;
   for (let i = 0; i + 1 < order.length; i += 2) {
     const element = elements[order[i]];
@@ -49,7 +48,6 @@
     } catch (refused) {
       break;
     }
-    ++writeCount;
     if (pending === null) {
       written.push(element);
       before.push(previous);
@@ -71,5 +69,5 @@
     if (!extendUndo) state.edited = new WeakSet();
   }
   kit.markFields(state, written);
-  return JSON.stringify([String(writeCount), String(changed.length)]);
+  return changed.length;
 })

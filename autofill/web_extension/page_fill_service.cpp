@@ -1,12 +1,12 @@
 #include "autofill/web_extension/page_fill_service.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "autofill/collected_page.h"
 #include "autofill/fill_message.h"
 #include "autofill/json_text.h"
 #include "autofill/web_extension/page_scripts.h"
@@ -24,7 +24,7 @@ std::size_t CountOf(const std::string& text) {
 }
 
 // The page's top-level document in the program's script world, and the helpers that the fill's
-// steps share there.
+// steps share there, installed once for each window object.
 struct FillWorld {
   GObjectPtr<JSCContext> context;
   GObjectPtr<JSCValue> kit;
@@ -39,17 +39,24 @@ std::optional<FillWorld> EnterWorld(WebKitWebPage* page, WebKitScriptWorld* worl
   G_GNUC_END_IGNORE_DEPRECATIONS
   FillWorld entered{
       GObjectPtr<JSCContext>(webkit_frame_get_js_context_for_script_world(frame, world)), nullptr};
-  entered.kit = EvaluateScript(entered.context.get(), "fill_state.js", error);
+  entered.kit = InstalledScript(entered.context.get(), "fill_state.js", error);
   if (!entered.kit) return std::nullopt;
   return entered;
 }
 
-// The answer of a step, read as the JSON array of strings that every step answers.
+// The answer of the collect step, read as the JSON array of strings that it answers.
 std::optional<std::vector<std::string>> Answer(JSCValue* value, std::string& error) {
   const std::optional<std::string> json = StringOf(value);
   auto answer = json ? ParseJsonStringArray(*json) : std::nullopt;
   if (!answer) error = _("a page script answered something other than a JSON array of strings");
   return answer;
+}
+
+// The number that a step answered; 0 for anything else.
+std::size_t NumberOf(JSCValue* value) {
+  return value && jsc_value_is_number(value)
+             ? static_cast<std::size_t>(std::max(0, jsc_value_to_int32(value)))
+             : 0;
 }
 
 FillReply Failed(std::string message) {
@@ -70,6 +77,17 @@ std::optional<PasswordUse> PasswordUseFor(const FillRequest& request, const std:
   return PasswordUse::kWithhold;
 }
 
+// The writes of `plan` for the write step: JSON [element, slot, element, slot, ...], the slots
+// indexing the item's values.
+std::string WritesJson(const FillPlan& plan) {
+  std::string json = "[";
+  for (const FillWrite& write : plan.writes) {
+    if (json.size() > 1) json += ',';
+    json += std::to_string(write.element) + ',' + std::to_string(static_cast<int>(write.slot));
+  }
+  return json + "]";
+}
+
 FillReply Fill(WebKitWebPage* page, WebKitScriptWorld* world, const FillRequest& request) {
   std::string error;
   std::optional<FillWorld> fill = EnterWorld(page, world, error);
@@ -84,7 +102,7 @@ FillReply Fill(WebKitWebPage* page, WebKitScriptWorld* world, const FillRequest&
     jsc_context_set_value(context, kLoadFilledName, yes.get());
   }
 
-  GObjectPtr<JSCValue> collect = EvaluateScript(context, "collect_fields.js", error);
+  GObjectPtr<JSCValue> collect = InstalledScript(context, "collect_fields.js", error);
   if (!collect) return Failed(error);
   GObjectPtr<JSCValue> max_elements(
       jsc_value_new_number(context, static_cast<double>(kMaxFillElements)));
@@ -97,16 +115,13 @@ FillReply Fill(WebKitWebPage* page, WebKitScriptWorld* world, const FillRequest&
   if (!collected) return Failed(error);
   GObjectPtr<JSCValue> answer_value(jsc_value_object_get_property(collected.get(), "answer"));
   GObjectPtr<JSCValue> elements(jsc_value_object_get_property(collected.get(), "elements"));
-  std::optional<std::vector<std::string>> answer = Answer(answer_value.get(), error);
+  const std::optional<std::vector<std::string>> answer = Answer(answer_value.get(), error);
   if (!answer || answer->size() < 2) return Failed(error.empty() ? _("an empty answer") : error);
 
   FillReply reply;
-  const std::string kind = (*answer)[0];
+  const std::string& kind = (*answer)[0];
   reply.address = (*answer)[1];
-  if (kind == "no-element-collection") {
-    reply.outcome.stop = FillStop::kNoElementCollection;
-    return reply;
-  }
+  if (kind == "no-element-collection") return reply;
   if (kind == "too-many-elements" || kind == "name-too-long") {
     reply.problem =
         kind == "too-many-elements" ? PageProblem::kTooManyElements : PageProblem::kNameTooLong;
@@ -121,48 +136,47 @@ FillReply Fill(WebKitWebPage* page, WebKitScriptWorld* world, const FillRequest&
 
   const std::optional<PasswordUse> password = PasswordUseFor(request, reply.address);
   if (!password) return reply;
-  answer->erase(answer->begin(), answer->begin() + 2);
-  CollectedPage document(std::move(*answer));
-  reply.outcome = FillDocument(&document, request.item, *password);
-  if (reply.outcome.writes == 0) return reply;
+  std::vector<PageElement> page_elements;
+  page_elements.reserve((answer->size() - 2) / 2);
+  for (std::size_t i = 2; i + 1 < answer->size(); i += 2) {
+    page_elements.push_back({(*answer)[i], (*answer)[i + 1]});
+  }
+  const FillPlan plan = PlanFill(page_elements, *password);
+  reply.withheld = plan.withheld;
+  if (plan.writes.empty()) return reply;
 
-  GObjectPtr<JSCValue> write = EvaluateScript(context, "write_values.js", error);
+  GObjectPtr<JSCValue> write = InstalledScript(context, "write_values.js", error);
   if (!write) return Failed(error);
-  GObjectPtr<JSCValue> writes(jsc_value_new_string(context, document.WritesJson().c_str()));
-  GObjectPtr<JSCValue> values(jsc_value_new_string(context, document.ValuesJson().c_str()));
+  std::vector<std::string> values;
+  for (items::Field field : items::kFields) values.push_back(request.item[field]);
+  GObjectPtr<JSCValue> writes(jsc_value_new_string(context, WritesJson(plan).c_str()));
+  GObjectPtr<JSCValue> texts(jsc_value_new_string(context, JsonStringArray(values).c_str()));
   GObjectPtr<JSCValue> token(jsc_value_new_string(context, request.token.c_str()));
   GObjectPtr<JSCValue> extend(jsc_value_new_boolean(context, request.extend_undo));
-  GObjectPtr<JSCValue> wrote = CallFunction(
+  GObjectPtr<JSCValue> changed = CallFunction(
       context, write.get(),
-      {fill->kit.get(), elements.get(), writes.get(), values.get(), token.get(), extend.get()},
+      {fill->kit.get(), elements.get(), writes.get(), texts.get(), token.get(), extend.get()},
       error);
-  if (!wrote) return Failed(error);
-  const std::optional<std::vector<std::string>> counts = Answer(wrote.get(), error);
-  if (!counts || counts->size() != 2) {
-    return Failed(error.empty() ? _("no counts of writes") : error);
-  }
-  reply.written = CountOf((*counts)[0]);
-  reply.changed = CountOf((*counts)[1]);
+  if (!changed) return Failed(error);
+  reply.changed = NumberOf(changed.get());
   return reply;
 }
 
 std::size_t Undo(WebKitWebPage* page, WebKitScriptWorld* world, const std::string& run) {
   std::string error;
-  std::optional<std::vector<std::string>> answer;
+  GObjectPtr<JSCValue> restored;
   if (std::optional<FillWorld> fill = EnterWorld(page, world, error)) {
     JSCContext* context = fill->context.get();
-    if (GObjectPtr<JSCValue> undo = EvaluateScript(context, "undo_fill.js", error)) {
+    if (GObjectPtr<JSCValue> undo = InstalledScript(context, "undo_fill.js", error)) {
       GObjectPtr<JSCValue> token(jsc_value_new_string(context, run.c_str()));
-      GObjectPtr<JSCValue> undone =
-          CallFunction(context, undo.get(), {fill->kit.get(), token.get()}, error);
-      if (undone) answer = Answer(undone.get(), error);
+      restored = CallFunction(context, undo.get(), {fill->kit.get(), token.get()}, error);
     }
   }
-  if (!answer || answer->size() != 1) {
+  if (!restored) {
     g_warning("Undo Fill failed: %s", error.c_str());
     return 0;
   }
-  return CountOf((*answer)[0]);
+  return NumberOf(restored.get());
 }
 
 gboolean OnUserMessage(WebKitWebPage* page, WebKitUserMessage* message, gpointer world_data) {

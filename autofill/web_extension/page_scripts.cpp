@@ -43,6 +43,21 @@ GObjectPtr<JSCValue> EvaluateScript(JSCContext* context, const char* name, std::
   return value;
 }
 
+GObjectPtr<JSCValue> InstalledScript(JSCContext* context, const char* name, std::string& error) {
+  // Where the window object of the world keeps what was installed, by the script's name.
+  constexpr char kInstalled[] = "pelterraInstalled";
+  GObjectPtr<JSCValue> installed(jsc_context_get_value(context, kInstalled));
+  if (!installed || !jsc_value_is_object(installed.get())) {
+    installed.reset(jsc_value_new_object(context, nullptr, nullptr));
+    jsc_context_set_value(context, kInstalled, installed.get());
+  }
+  GObjectPtr<JSCValue> value(jsc_value_object_get_property(installed.get(), name));
+  if (value && !jsc_value_is_undefined(value.get())) return value;
+  value = EvaluateScript(context, name, error);
+  if (value) jsc_value_object_set_property(installed.get(), name, value.get());
+  return value;
+}
+
 GObjectPtr<JSCValue> CallFunction(JSCContext* context, JSCValue* function,
                                   const std::vector<JSCValue*>& arguments, std::string& error) {
   GObjectPtr<JSCValue> result(jsc_value_function_callv(

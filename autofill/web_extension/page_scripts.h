@@ -18,6 +18,12 @@ namespace pelterra::autofill::web_extension {
 // missing.
 GObjectPtr<JSCValue> EvaluateScript(JSCContext* context, const char* name, std::string& error);
 
+// The value of the script `name` in `context`, evaluated once for each window object of the
+// world (a new document has a new one) and kept there: the fill's helpers and steps are installed
+// with the first run over a document, and every later run calls them. Null, with `error` set, as
+// EvaluateScript.
+GObjectPtr<JSCValue> InstalledScript(JSCContext* context, const char* name, std::string& error);
+
 // Calls `function` with `arguments`. The value it returned; null, with `error` set, when it
 // threw.
 GObjectPtr<JSCValue> CallFunction(JSCContext* context, JSCValue* function,

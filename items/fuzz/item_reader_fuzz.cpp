@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ByField<std::string> encoded;
   for (Field field : kFields) {
     if (!stored[field]) continue;
-    if (field == Field::Password) {
+    if (field == Field::kPassword) {
       using pelterra::test_support::ProtectNow;
       using pelterra::test_support::UnprotectNow;
       const pelterra::Result<std::string> plain = UnprotectNow(*stored[field], Store());
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const StoredFields again = ParseItemText(FormatItemText(encoded));
   for (Field field : kFields) {
-    if (field == Field::Password) continue;
+    if (field == Field::kPassword) continue;
     if (!again[field] || DecodeValue(*again[field]) != values[field]) std::abort();
   }
   return 0;

@@ -3,26 +3,30 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtkmm.h>
 
-#include "app/web_browser.h"
+#include "autofill/page_fill.h"
+#include "browser/web_browser.h"
 #include "tests/support/browser_test_support.h"
 #include "tests/support/http_server.h"
 #include "tests/support/page_script.h"
-#include "tests/support/recording_shell.h"
 
 namespace pelterra::test_support {
 
 class BrowserPageHarness {
  public:
   BrowserPageHarness() {
-    browser_ = std::make_unique<app::WebBrowser>(shell);
+    browser_ = std::make_unique<browser::WebBrowser>(
+        [this](const std::string& address) { opened_elsewhere.push_back(address); });
     window_.set_default_size(1024, 768);
     window_.add(browser_->widget());
     window_.show_all();
@@ -38,9 +42,27 @@ class BrowserPageHarness {
   }
   std::string Url(const std::string& path) const { return server_.origin() + path; }
 
-  app::WebBrowser& browser() { return *browser_; }
+  browser::WebBrowser& browser() { return *browser_; }
   Gtk::Window& window() { return window_; }
   const HttpServer& server() const { return server_; }
+
+  // A fill wired to the browser as the main window wires it: each completed load filled with
+  // `active_item` as it is then, "Fill This Page" and "Undo Fill" of the context menu, and a new
+  // page leaving nothing to undo. `active_item` must outlive the filler.
+  std::unique_ptr<autofill::PageFiller> FillAsTheWindowDoes(const items::InfoItem& active_item) {
+    auto filler = std::make_unique<autofill::PageFiller>(
+        [this](const char* name, GVariant* parameters, std::function<void(GVariant*)> done) {
+          browser_->SendToPage(name, parameters, std::move(done));
+        });
+    autofill::PageFiller* fill = filler.get();
+    browser_->signal_document_complete().connect(
+        [this, fill, &active_item] { fill->Fill(active_item, browser_->CurrentAddress()); });
+    browser_->signal_fill_page().connect([fill, &active_item] { fill->FillOnRequest(active_item); });
+    browser_->signal_undo_fill().connect([fill] { fill->Undo(); });
+    browser_->signal_load_committed().connect([fill] { fill->PageReplaced(); });
+    fill->OnCanUndoChanged([this](bool can_undo) { browser_->SetUndoFillEnabled(can_undo); });
+    return filler;
+  }
 
   // Runs `function_body` in the program's private world, where the page's scripts cannot colour
   // what it reads.
@@ -48,7 +70,8 @@ class BrowserPageHarness {
     return RunPageScript(*browser_, function_body);
   }
 
-  RecordingShell shell;
+  // The addresses handed to the default web browser.
+  std::vector<std::string> opened_elsewhere;
   int document_completes = 0;  // documents loaded whole since the harness began
 
  private:
@@ -71,7 +94,7 @@ class BrowserPageHarness {
   struct Ready {
     Ready() { InitBrowserTests(); }
   } ready_;
-  std::unique_ptr<app::WebBrowser> browser_;
+  std::unique_ptr<browser::WebBrowser> browser_;
   Gtk::Window window_;
   std::mutex mutex_;
   std::map<std::string, Served> pages_;

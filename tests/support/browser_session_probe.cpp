@@ -8,8 +8,7 @@
 
 #include <gtkmm.h>
 
-#include "app/web_browser.h"
-#include "tests/support/recording_shell.h"
+#include "browser/web_browser.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -18,8 +17,7 @@ int main(int argc, char** argv) {
   }
   auto application =
       Gtk::Application::create("org.pelterra.BrowserSessionProbe", Gio::APPLICATION_NON_UNIQUE);
-  pelterra::test_support::RecordingShell shell;
-  pelterra::app::WebBrowser browser(shell);
+  pelterra::browser::WebBrowser browser([](const std::string&) {});
   Gtk::Window window;
   window.add(browser.widget());
   window.set_default_size(400, 300);

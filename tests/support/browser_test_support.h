@@ -3,7 +3,8 @@
 
 #include <filesystem>
 
-#include "app/web_browser.h"
+#include "browser/web_context.h"
+#include "base/program_constants.h"
 #include "tests/support/gtk_test_support.h"
 
 namespace pelterra::test_support {
@@ -14,8 +15,8 @@ namespace pelterra::test_support {
 inline void InitBrowserTests() {
   InitGtk();
   static const bool loaded = [] {
-    app::WebBrowser::LoadWebExtensionFrom(std::filesystem::path(PELTERRA_PROGRAM_DIR) /
-                                          app::kWebExtensionFolder);
+    browser::LoadWebExtensionFrom(std::filesystem::path(PELTERRA_PROGRAM_DIR) /
+                                  pelterra::kWebExtensionFolder);
     return true;
   }();
   (void)loaded;

@@ -66,7 +66,7 @@ class MainWindowHarness {
   void StartUp(const app::Places& places) { Start(MakeWindow(places)); }
 
   app::MainWindow& window() { return *window_; }
-  app::WebBrowser& browser() { return window_->web_browser(); }
+  browser::WebBrowser& browser() { return window_->web_browser(); }
   const std::filesystem::path& program_folder() const { return program_folder_; }
   void WriteFile(const std::string& name, const std::string& bytes) const {
     std::ofstream(program_folder_ / name, std::ios::binary | std::ios::trunc) << bytes;

@@ -1,5 +1,6 @@
 // A desktop shell for tests: records the addresses that the program asks it to open and the
-// files it asks to show, and answers as a desktop with no handler for them when `fails` is set.
+// files it asks to show, and answers at once, as a desktop with no handler for them when `fails`
+// is set.
 #pragma once
 
 #include <string>
@@ -11,22 +12,23 @@ namespace pelterra::test_support {
 
 class RecordingShell : public app::Shell {
  public:
-  Status Open(const std::string& address) override {
+  void Open(const std::string& address, Done done = {}) override {
     opened.push_back(address);
-    return Answer();
+    Answer(std::move(done));
   }
-  Status ShowInFolder(const std::string& path) override {
+  void ShowInFolder(const std::string& path, Done done = {}) override {
     shown_in_folder.push_back(path);
-    return Answer();
+    Answer(std::move(done));
   }
   std::vector<std::string> opened;
   std::vector<std::string> shown_in_folder;
   bool fails = false;
 
  private:
-  Status Answer() const {
-    if (fails) return Error{ErrorKind::kUnavailable, "no program for it in this test"};
-    return {};
+  void Answer(Done done) const {
+    if (!done) return;
+    if (fails) return done(Error{ErrorKind::kUnavailable, "no program for it in this test"});
+    done(Status());
   }
 };
 

@@ -16,8 +16,8 @@ int main(int argc, char** argv) {
     return 100;
   }
   InfoItem item;
-  item[Field::Url] = "http://";
-  item[Field::Password] = argv[3];
+  item[Field::kUrl] = "http://";
+  item[Field::kPassword] = argv[3];
   LibsecretStore store;
   std::optional<pelterra::Status> written;
   WriteItemFile(argv[1], argv[2], item, store, {}, {},

@@ -1,0 +1,21 @@
+#include "text/local_time.h"
+
+#include <glib.h>
+
+#include <memory>
+
+namespace pelterra::text {
+
+std::string LocalTime(std::time_t time, TimeFormat format) {
+  const char* pattern = "%Y-%m-%d %H:%M";
+  if (format == TimeFormat::kSeconds) pattern = "%Y-%m-%d %H:%M:%S";
+  if (format == TimeFormat::kFileStamp) pattern = "%Y%m%d-%H%M%S";
+  std::unique_ptr<GDateTime, decltype(&g_date_time_unref)> local(
+      g_date_time_new_from_unix_local(static_cast<gint64>(time)), &g_date_time_unref);
+  if (!local) return {};
+  std::unique_ptr<gchar, decltype(&g_free)> text(g_date_time_format(local.get(), pattern),
+                                                  &g_free);
+  return text ? text.get() : std::string();
+}
+
+}  // namespace pelterra::text
