@@ -8,6 +8,7 @@
 #include <webkit2/webkit2.h>
 
 #include "browser/download_files.h"
+#include "base/failure.h"
 #include "base/glib_ptr.h"
 #include "base/translation.h"
 #include "text/file_io.h"
@@ -25,9 +26,10 @@ constexpr mode_t kDownloadMode = 0644;
 
 constexpr gint64 kProgressInterval = 200 * G_TIME_SPAN_MILLISECOND;
 
-std::string PlainReason(const GError* error) {
+// Why a download failed, in the user's words.
+std::string DownloadFailure(const GError* error) {
   if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) {
-    return _("it was cancelled");
+    return Translate(FailureWords(Failure::kCancelled));
   }
   if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_DESTINATION)) {
     // TRANSLATORS: %1 is the system's reason.
@@ -140,7 +142,7 @@ struct WebDownloadSignals {
     WebDownloads::Entry* entry = EntryOf(self, download);
     if (entry == nullptr || entry->status.state == DownloadStatus::State::kFailed) return;
     entry->status.state = DownloadStatus::State::kFailed;
-    entry->status.reason = PlainReason(error);
+    entry->status.reason = DownloadFailure(error);
   }
 
   // Ends every download, after "failed" for one that failed.

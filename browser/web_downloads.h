@@ -1,7 +1,7 @@
 // The downloads of one web view: a link that sends a file as an attachment, or a page that the
 // browser cannot show. Each goes to the user's Downloads folder (the home folder when there is
 // none) under a name of its own, never over a file that is there; one that fails leaves nothing
-// behind but what was there before. Part of the browser wrapper, the one place that sees WebKit.
+// behind but what was there before.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The Items dialog and the Information editor end to end, on a real display (Xvfb) and the
 // real Secret Service of the test session. Modal dialogs that a click opens are answered by a
-// DialogDriver from the main loop that their run() spins.
+// DialogDriver from the main loop, which runs on while they are open.
 #include <gtest/gtest.h>
 
 #include <chrono>

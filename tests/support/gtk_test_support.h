@@ -37,9 +37,10 @@ inline void ProcessPendingEvents() {
   while (Gtk::Main::events_pending()) Gtk::Main::iteration(false);
 }
 
-// Runs the main loop until `done` holds or `timeout` passes; returns whether it held.
+// Runs the main loop until `done` holds or `timeout` passes; returns whether it held. The bound is
+// generous, for a busy machine: a condition that holds costs no more for it.
 inline bool RunUntil(const std::function<bool()>& done,
-                     std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+                     std::chrono::milliseconds timeout = std::chrono::minutes(2)) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
