@@ -55,19 +55,12 @@ MainWindow::MainWindow(SharedState& state, Shell& shell, items::SecretStore& sec
                     }),
       handlers_(state, site_list_, navigation_, places_) {
   set_title("Pelterra");
-  // Every window of the program carries the same icon: the icon theme's, in every size that the
-  // theme has, where the program is installed. A program folder that no theme knows gives its own
-  // file; one that is missing, damaged or no regular file (which would keep the window waiting)
-  // leaves the desktop's default icon.
-  const auto icon_path = places_.program_folder / "pelterra.png";
-  if (Gtk::IconTheme::get_default()->has_icon(kApplicationId)) {
-    Gtk::Window::set_default_icon_name(kApplicationId);
-  } else if (text::CheckReadableFile(icon_path).ok()) {
-    try {
-      Gtk::Window::set_default_icon_from_file(icon_path.string());
-    } catch (const Glib::Error&) {
-    }
-  }
+  // The icon theme is read once the window is on its way, so that the first page's engine starts
+  // without waiting for it.
+  icon_lookup_ = Glib::signal_idle().connect([this] {
+    UseProgramIcon();
+    return false;
+  });
   BuildMenus();
   BuildControls();
   site_list_.SetView(this);
@@ -88,9 +81,26 @@ MainWindow::MainWindow(SharedState& state, Shell& shell, items::SecretStore& sec
 }
 
 MainWindow::~MainWindow() {
+  icon_lookup_.disconnect();
   text_scale_changed_.disconnect();
   pending_layout_.disconnect();
   site_list_.SetView(nullptr);
+}
+
+void MainWindow::UseProgramIcon() {
+  // Every window of the program carries the same icon: the icon theme's, in every size that the
+  // theme has, where the program is installed. A program folder that no theme knows gives its own
+  // file; one that is missing, damaged or no regular file (which would keep the window waiting)
+  // leaves the desktop's default icon.
+  const auto icon_path = places_.program_folder / "pelterra.png";
+  if (Gtk::IconTheme::get_default()->has_icon(kApplicationId)) {
+    Gtk::Window::set_default_icon_name(kApplicationId);
+  } else if (text::CheckReadableFile(icon_path).ok()) {
+    try {
+      Gtk::Window::set_default_icon_from_file(icon_path.string());
+    } catch (const Glib::Error&) {
+    }
+  }
 }
 
 void MainWindow::BuildMenus() {

@@ -66,6 +66,7 @@ class MainWindow : public Gtk::Window, private SiteList::View, private LayoutCon
   bool on_key_press_event(GdkEventKey* event) override;
 
  private:
+  void UseProgramIcon();
   void BuildMenus();
   void BuildControls();
   // The controls' design places, the buttons and the list widened where a caption needs more room
@@ -141,6 +142,7 @@ class MainWindow : public Gtk::Window, private SiteList::View, private LayoutCon
   std::map<Control, TwipsRect> placed_;
   int last_layout_width_ = -1;
   int last_layout_height_ = -1;
+  sigc::connection icon_lookup_;
   sigc::connection pending_layout_;
   sigc::connection text_scale_changed_;
 };
