@@ -13,6 +13,7 @@ using campaign::SiteState;
 constexpr char kCheckTopic[] = "check";
 constexpr char kCampaignTopic[] = "campaign";
 constexpr char kRecordTopic[] = "record";
+constexpr char kProgramTopic[] = "program";
 // How often changes that the record did not take are written again.
 constexpr unsigned kRetrySeconds = 30;
 
@@ -46,6 +47,9 @@ CampaignControls::CampaignControls(Gtk::Window& window, CampaignTracker& tracker
                   [this] { return tracker_.Totals(); }});
   rows_.signal_menu_requested().connect(sigc::mem_fun(*this, &CampaignControls::ShowMenu));
   tracker_.OnRowsChanged([this] { rows_.MarksChanged(); });
+  tracker_.OnNotice([this](const std::string& notice) {
+    notices_.Show(kProgramTopic, notice, {}, Gtk::MESSAGE_INFO);
+  });
   tracker_.OnProblem([this](const std::string& problem) { TellRecordProblem(problem); },
                      [this] {
                        retry_writing_.disconnect();
@@ -70,13 +74,17 @@ CampaignControls::~CampaignControls() {
   retry_writing_.disconnect();
   tracker_.OnRowsChanged({});
   tracker_.OnProblem({});
+  tracker_.OnNotice({});
   menu_.detach();
 }
 
 void CampaignControls::OfferToContinue() {
-  if (!tracker_.AnyWorkDone()) return;
-  const std::optional<int> next = tracker_.NextNotDone(0);
-  if (!next || next == rows_.Selected()) return;
+  const std::optional<int> next =
+      tracker_.AnyWorkDone() ? tracker_.NextNotDone(0) : std::optional<int>();
+  if (!next || next == rows_.Selected()) {
+    notices_.Hide(kCampaignTopic);  // an offer for the campaign of another item
+    return;
+  }
   const std::string label(rows_.RowText(*next));
   notices_.Show(kCampaignTopic, Compose(_("Your campaign so far: %1."), {tracker_.Totals()}),
                 // TRANSLATORS: %1 is an entry's label in the site list.

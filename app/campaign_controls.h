@@ -30,8 +30,8 @@ class CampaignControls {
   CampaignControls(const CampaignControls&) = delete;
   CampaignControls& operator=(const CampaignControls&) = delete;
 
-  // Start-up has run: offers "Continue at LABEL" for the first entry not done, when work was
-  // done before and that entry is not the one selected.
+  // Start-up has run, or another item's campaign is in use: offers "Continue at LABEL" for the
+  // first entry not done, when work was done before and that entry is not the one selected.
   void OfferToContinue();
 
   // The context menu, as it shows for the entries it acts on.

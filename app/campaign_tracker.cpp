@@ -54,6 +54,18 @@ void CampaignTracker::OnProblem(std::function<void(const std::string&)> told,
   }
 }
 
+void CampaignTracker::UseProgram(const std::string& program) {
+  std::string told;
+  record_.UseProgram(program, &told);
+  answer_for_.clear();
+  answer_page_.clear();
+  if (!told.empty() && noticed_) noticed_(told);
+}
+
+void CampaignTracker::RenameProgram(const std::string& from, const std::string& to) {
+  Tell(record_.RenameProgram(from, to));
+}
+
 std::string_view CampaignTracker::AddressOf(int position) const {
   const std::string_view label = list_.Text(position);
   if (IsWebAddressAtAGlance(label) || sites::IsNavigableAddress(label)) return label;
@@ -225,23 +237,37 @@ std::vector<std::string> CampaignTracker::AddressesToCheck() const {
   return addresses;
 }
 
-Status CampaignTracker::WriteReport(const std::filesystem::path& file) const {
+Status CampaignTracker::WriteReport(const std::filesystem::path& file,
+                                    const std::optional<std::string>& program) const {
+  std::vector<std::string> programs = program ? std::vector{*program} : record_.Programs();
+  if (programs.empty()) programs.push_back(record_.program());
+  // The columns of the first version come first, as they were, for the programs that read them.
   std::string csv = campaign::CsvRecord({"Label", "Address", "State", "Time", "Submitted to",
-                                         "Answer title", "Check outcome", "Checked"});
-  for (int position = 0; position < list_.Count(); ++position) {
-    const std::string_view address = AddressOf(position);
-    campaign::SiteRecord record;
-    if (!address.empty()) record = record_.Get(address).value_or(record);
-    const bool checked = record.check != CheckOutcome::kNotChecked;
-    csv += campaign::CsvRecord(
-        {std::string(list_.Text(position)), std::string(address),
-         std::string(campaign::StateName(record.state)),
-         record.changed ? text::LocalTime(record.changed, text::TimeFormat::kSeconds) : "", record.submitted_to,
-         record.answer_title,
-         checked ? campaign::OutcomeText(record.check, record.check_detail) : "",
-         checked ? text::LocalTime(record.checked, text::TimeFormat::kSeconds) : ""});
+                                         "Answer title", "Check outcome", "Checked", "Program",
+                                         "Answer file"});
+  for (const std::string& name : programs) {
+    for (int position = 0; position < list_.Count(); ++position) {
+      const std::string_view address = AddressOf(position);
+      campaign::SiteRecord record;
+      if (!address.empty()) record = record_.Get(name, address).value_or(record);
+      const bool checked = record.check != CheckOutcome::kNotChecked;
+      csv += campaign::CsvRecord(
+          {std::string(list_.Text(position)), std::string(address),
+           std::string(campaign::StateName(record.state)),
+           record.changed ? text::LocalTime(record.changed, text::TimeFormat::kSeconds) : "",
+           record.submitted_to, record.answer_title,
+           checked ? campaign::OutcomeText(record.check, record.check_detail) : "",
+           checked ? text::LocalTime(record.checked, text::TimeFormat::kSeconds) : "", name,
+           record.answer_file});
+    }
   }
   return text::WriteFileAtomically(file, csv);
+}
+
+std::vector<campaign::HistoryEntry> CampaignTracker::History(int position) const {
+  if (position < 0 || position >= list_.Count()) return {};
+  const std::string_view address = AddressOf(position);
+  return address.empty() ? std::vector<campaign::HistoryEntry>{} : record_.History(address);
 }
 
 void CampaignTracker::Tell(const Status& written) {

@@ -40,6 +40,15 @@ class CampaignTracker {
   // Whether changes wait for the record to take them, and another try at writing them.
   bool HasUnwrittenChanges() const { return record_.HasUnwrittenChanges(); }
   void WriteUnwritten() { Tell(record_.WriteUnwritten()); }
+  // What the user should know of the record that is no problem: that the states of an earlier
+  // version went to the item in use.
+  void OnNotice(std::function<void(const std::string& notice)> told) {
+    noticed_ = std::move(told);
+  }
+  // The campaign in use from now on is that of the item titled `program` (empty: no item).
+  void UseProgram(const std::string& program);
+  // The item titled `from` is titled `to` now, and its campaign with it.
+  void RenameProgram(const std::string& from, const std::string& to);
   // Some rows show another state, or the totals changed.
   void OnRowsChanged(std::function<void()> changed) { rows_changed_ = std::move(changed); }
 
@@ -85,8 +94,14 @@ class CampaignTracker {
   std::optional<int> NextNotDone(int from) const;
   // The addresses of the entries, each once, in list order, for Check Sites.
   std::vector<std::string> AddressesToCheck() const;
-  // Writes the report of every entry of the list to `file` as CSV, replacing it whole.
-  Status WriteReport(const std::filesystem::path& file) const;
+  // Writes the report of every entry of the list to `file` as CSV, replacing it whole: a row for
+  // each entry in each program's campaign, or in `program`'s alone.
+  Status WriteReport(const std::filesystem::path& file,
+                     const std::optional<std::string>& program = std::nullopt) const;
+  // The programs whose campaigns the record holds.
+  std::vector<std::string> Programs() const { return record_.Programs(); }
+  // The changes of the entry at `position` in the campaign in use, newest first.
+  std::vector<campaign::HistoryEntry> History(int position) const;
 
   const std::filesystem::path& record_path() const { return record_.path(); }
   const campaign::CampaignRecord& record() const { return record_; }
@@ -108,6 +123,7 @@ class CampaignTracker {
   std::function<void()> solved_;
   bool problem_told_ = false;
   std::function<void()> rows_changed_;
+  std::function<void(const std::string&)> noticed_;
 
   // The addresses of entries that are no address themselves, as found in the table.
   mutable std::unordered_map<std::string, std::string> resolved_;

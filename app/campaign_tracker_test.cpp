@@ -92,7 +92,7 @@ TEST_F(CampaignTrackerTest, WorkOnTheEntrysSiteMovesItOnAndNeverBack) {
   std::string csv((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(csv.find("directory,http://www.directory.org/submit.php,Submitted," +
                      text::LocalTime(kNow + 60, text::TimeFormat::kSeconds) +
-                     ",http://www.directory.org/save.php,\"Thank you, \"\"Pelterra\"\"\",,\r\n"),
+                     ",http://www.directory.org/save.php,\"Thank you, \"\"Pelterra\"\"\",,,,\r\n"),
             std::string::npos)
       << csv;
 }
@@ -120,6 +120,45 @@ TEST_F(CampaignTrackerTest, MarksChecksTotalsAndWhereToGoOn) {
             (std::vector<std::string>{"http://www.directory.org/submit.php",
                                       "http://a.example/", "http://b.example/",
                                       "http://c.example/"}));
+}
+
+// Each item keeps its own campaign: the rows, totals and where to go on follow the item in use,
+// and the report has a row for each entry in each program's campaign, or one program's alone.
+TEST_F(CampaignTrackerTest, EachProgramHasItsOwnRowsTotalsAndReport) {
+  auto tracker = Open();
+  tracker->UseProgram("Alpha");
+  tracker->Mark({0}, SiteState::kSubmitted);
+  tracker->UseProgram("Beta");
+  EXPECT_EQ(tracker->BriefOf(0).state, SiteState::kNotVisited);
+  EXPECT_EQ(tracker->Totals(), "0 of 6 submitted, 0 skipped, 0 dead");
+  EXPECT_EQ(tracker->NextNotDone(0), 0);
+  tracker->Mark({1}, SiteState::kSkipped);
+  tracker->UseProgram("Alpha");
+  EXPECT_EQ(tracker->Totals(), "1 of 6 submitted, 0 skipped, 0 dead");
+  EXPECT_EQ(tracker->NextNotDone(0), 1);
+  ASSERT_EQ(tracker->History(0).size(), 1u);
+  EXPECT_EQ(tracker->History(0)[0].state, SiteState::kSubmitted);
+
+  const auto report_lines = [&](const std::optional<std::string>& program) {
+    const std::filesystem::path report = folder_.path() / "report.csv";
+    EXPECT_TRUE(tracker->WriteReport(report, program).ok());
+    std::ifstream in(report);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  };
+  const std::vector<std::string> every = report_lines(std::nullopt);
+  ASSERT_EQ(every.size(), 1u + 2 * 6);
+  EXPECT_EQ(every[0], "Label,Address,State,Time,Submitted to,Answer title,Check outcome,Checked,"
+                      "Program,Answer file\r");
+  EXPECT_TRUE(every[1].starts_with("directory,http://www.directory.org/submit.php,Submitted,"));
+  EXPECT_TRUE(every[1].ends_with(",Alpha,\r")) << every[1];
+  EXPECT_TRUE(every[7].starts_with("directory,http://www.directory.org/submit.php,Not visited,"));
+  EXPECT_TRUE(every[8].starts_with("http://a.example/,http://a.example/,Skipped,"));
+  EXPECT_TRUE(every[8].ends_with(",Beta,\r")) << every[8];
+  const std::vector<std::string> beta = report_lines("Beta");
+  ASSERT_EQ(beta.size(), 1u + 6);
+  EXPECT_TRUE(beta[2].starts_with("http://a.example/,http://a.example/,Skipped,"));
 }
 
 // The list goes on showing each state when the record cannot be written; the user is told why.

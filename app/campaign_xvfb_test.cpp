@@ -14,6 +14,8 @@
 #include <string>
 
 #include "app/main_window.h"
+#include "items/item_file.h"
+#include "tests/support/dialog_driver.h"
 #include "tests/support/gtk_test_support.h"
 #include "tests/support/http_server.h"
 #include "tests/support/main_window_harness.h"
@@ -173,12 +175,13 @@ class CampaignXvfbTest : public ::testing::Test, protected test_support::MainWin
     return program;
   }
 
-  // `pelterra --report FILE` with no display: its exit status, and what it said on standard
+  // `pelterra --report FILE [--program PROGRAM]` with no display: its exit status, and what it said on standard
   // error into `said`.
-  int Report(const fs::path& file, std::string& said) {
+  int Report(const fs::path& file, std::string& said, const std::string& program = "") {
     test_support::TempFolder out;
     const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY '" + Program().string() +
-                                "' --report '" + file.string() + "' 2>'" +
+                                "' --report '" + file.string() + "'" +
+                                (program.empty() ? "" : " --program '" + program + "'") + " 2>'" +
                                 (out.path() / "errors").string() + "'";
     const int status = std::system(command.c_str());
     said = out.Read("errors");
@@ -196,9 +199,94 @@ class CampaignXvfbTest : public ::testing::Test, protected test_support::MainWin
     return names;
   }
 
+  // Chooses the item titled `title` in the Items dialog, opened from the Information menu, as the
+  // user does.
+  void ChooseItem(const std::string& title) {
+    {
+      test_support::DialogDriver driver;
+      driver.Then<items::ItemsDialog>([&](items::ItemsDialog& items) {
+        for (int position = 0; position < items.ListCount(); ++position) {
+          if (items.ListText(position) == title) items.SelectEntry(position);
+        }
+        items.ok_button().clicked();
+      });
+      test_support::FindMenuItem(window(), "information-detail")->activate();
+    }
+    ASSERT_TRUE(RunUntil([&] { return state.active_item[Field::kTitle] == title; }));
+  }
+  void WriteItem(const std::string& title) {
+    items::InfoItem item;
+    item[Field::kTitle] = title;
+    ASSERT_TRUE(items::WriteStoredItemFile(program_folder() / "Info", title, item, ""));
+  }
+  std::string Totals() { return window().campaign_tracker().Totals(); }
+
   test_support::HttpServer server_;
   const int closed_port_ = test_support::ClosedLocalPort();
 };
+
+// Each item is a program of its own with its own campaign: a directory submitted for the first
+// is still to do for the second, and the list's states, totals and "Continue at" follow the item
+// chosen, at once and after a restart; the report has each program's rows.
+TEST_F(CampaignXvfbTest, EachItemHasACampaignOfItsOwn) {
+  state.active_item = {};
+  WriteItem("Alpha Shop");
+  WriteItem("Beta Shop");
+  StartUp(Local("/form") + "\r\n" + Local("/later") + "\r\n");
+
+  ChooseItem("Alpha Shop");
+  completed = 0;
+  ClickInList(kFirstLink);
+  ASSERT_TRUE(WaitForDocument(Local("/form")));
+  ASSERT_TRUE(RunUntil([&] { return StateOf(kFirstLink) == SiteState::kFilled; }));
+  completed = 0;
+  ClickInPage("return document.getElementById('send');");
+  ASSERT_TRUE(RunUntil([&] { return StateOf(kFirstLink) == SiteState::kSubmitted; }));
+  ASSERT_TRUE(WaitForDocument(Local("/sent")));
+  EXPECT_EQ(Totals(), "1 of 12 submitted, 0 skipped, 0 dead");
+
+  ChooseItem("Beta Shop");
+  EXPECT_EQ(StateOf(kFirstLink), SiteState::kNotVisited);
+  EXPECT_EQ(Description(kFirstLink), "Not visited");
+  EXPECT_EQ(Totals(), "0 of 12 submitted, 0 skipped, 0 dead");
+  EXPECT_EQ(window().campaign_tracker().NextNotDone(0), kFirstLink);
+  completed = 0;
+  ClickInList(kFirstLink + 1);
+  ASSERT_TRUE(WaitForDocument(Local("/later")));
+  ASSERT_TRUE(RunUntil([&] { return StateOf(kFirstLink + 1) == SiteState::kOpened; }));
+
+  // After a restart no item is in use, and nothing of either campaign shows until one is chosen.
+  StartUp();
+  EXPECT_EQ(StateOf(kFirstLink), SiteState::kNotVisited);
+  EXPECT_EQ(Notice(), std::nullopt);
+  ChooseItem("Alpha Shop");
+  EXPECT_EQ(StateOf(kFirstLink), SiteState::kSubmitted);
+  EXPECT_EQ(StateOf(kFirstLink + 1), SiteState::kNotVisited);
+  EXPECT_TRUE(Description(kFirstLink).starts_with("Submitted 20")) << Description(kFirstLink);
+  EXPECT_NE(NoticeButton("Continue at " + Local("/later")), nullptr) << Notice().value_or("");
+  ChooseItem("Beta Shop");
+  EXPECT_EQ(StateOf(kFirstLink), SiteState::kNotVisited);
+  EXPECT_EQ(StateOf(kFirstLink + 1), SiteState::kOpened);
+  EXPECT_EQ(Totals(), "0 of 12 submitted, 0 skipped, 0 dead");
+  EXPECT_NE(NoticeButton("Continue at " + Local("/form")), nullptr) << Notice().value_or("");
+
+  test_support::TempFolder out;
+  std::string said;
+  ASSERT_EQ(Report(out.path() / "every.csv", said), 0) << said;
+  const std::string every = ReadWithPython(out.path() / "every.csv");
+  EXPECT_NE(every.find(Local("/form") + " | " + Local("/form") + " | Submitted | "),
+            std::string::npos) << every;
+  EXPECT_NE(every.find(" | Alpha Shop | "), std::string::npos) << every;
+  EXPECT_NE(every.find(Local("/later") + " | " + Local("/later") + " | Opened | "),
+            std::string::npos) << every;
+  ASSERT_EQ(Report(out.path() / "beta.csv", said, "Beta Shop"), 0) << said;
+  const std::string beta = ReadWithPython(out.path() / "beta.csv");
+  EXPECT_EQ(beta.find(" | Submitted | "), std::string::npos) << beta;
+  EXPECT_NE(beta.find(" | Opened | "), std::string::npos) << beta;
+  EXPECT_EQ(Report(out.path() / "unknown.csv", said, "Gamma Shop"), 1);
+  EXPECT_NE(said.find("no item is titled \"Gamma Shop\""), std::string::npos) << said;
+  EXPECT_FALSE(fs::exists(out.path() / "unknown.csv"));
+}
 
 // Only what the user does counts as a submission: a search box that the page's script sends at
 // load, or a form of a frame, leaves the directory to be done. A form sent with GET is recorded
@@ -389,12 +477,13 @@ TEST_F(CampaignXvfbTest, TheUsersWorkSetsEachStateWhichOutlivesARestart) {
   ASSERT_TRUE(RunUntil([&] { return fs::exists(exported); })) << Notice().value_or("");
   const std::string rows = ReadWithPython(exported);
   EXPECT_TRUE(rows.starts_with("Label | Address | State | Time | Submitted to | Answer title | "
-                               "Check outcome | Checked\nassociateprograms |  | Not visited"))
+                               "Check outcome | Checked | Program | Answer file\n"
+                               "associateprograms |  | Not visited"))
       << rows;
   EXPECT_NE(rows.find(Local("/form") + " | " + Local("/form") + " | Submitted | 20"),
             std::string::npos)
       << rows;
-  EXPECT_NE(rows.find(" | " + Local("/sent") + " | Thanks, \"Sunny Garden\", listed |  | \n"),
+  EXPECT_NE(rows.find(" | " + Local("/sent") + " | Thanks, \"Sunny Garden\", listed |  |  |  | "),
             std::string::npos)
       << rows;
   EXPECT_NE(rows.find(Refused() + " | " + Refused() + " | Skipped | 20"), std::string::npos)

@@ -39,6 +39,12 @@ int main(int argc, char* argv[]) {
                                      // TRANSLATORS: the argument of --report; the help shows it
                                      // in capitals.
                                      _("FILE"));
+  application->add_main_option_entry(Gio::Application::OPTION_TYPE_STRING, "program", '\0',
+                                     _("With --report, the rows of the campaign of the item "
+                                       "titled TITLE alone"),
+                                     // TRANSLATORS: the argument of --program; the help shows it
+                                     // in capitals.
+                                     _("TITLE"));
   application->add_main_option_entry(Gio::Application::OPTION_TYPE_BOOL, "version", '\0',
                                      _("Show the program's version and exit"));
   application->set_option_context_summary(
@@ -50,8 +56,15 @@ int main(int argc, char* argv[]) {
           return 0;
         }
         std::string report;
+        std::optional<std::string> program;
+        // A string option's value is text (Glib::ustring); a file name's is bytes (std::string).
+        if (Glib::ustring title; options->lookup_value("program", title)) program = title.raw();
         if (options->lookup_value("report", report)) {
-          return app::WriteReportCommand(places, report, std::cerr);
+          return app::WriteReportCommand(places, report, program, std::cerr);
+        }
+        if (program) {
+          std::cerr << "pelterra: " << _("--program is given with --report only.") << "\n";
+          return 1;
         }
         return -1;  // on to the window
       },

@@ -199,6 +199,14 @@ void MainWindow::ConnectFill() {
 }
 
 void MainWindow::ConnectCampaign() {
+  // Each item's campaign is its own: the list shows that of the item in use.
+  items_context_.item_activated = [this] {
+    campaign_tracker_.UseProgram(state_.active_item[items::Field::kTitle]);
+    campaign_controls_.OfferToContinue();
+  };
+  items_context_.item_renamed = [this](const std::string& from, const std::string& to) {
+    campaign_tracker_.RenameProgram(from, to);
+  };
   handlers_.OnSiteOpened([this](int position) { campaign_tracker_.EntryOpened(position); });
   browser_.signal_document_complete().connect([this] {
     if (!browser_.ShowsErrorPage()) {

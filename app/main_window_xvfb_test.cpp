@@ -25,6 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using pelterra::test_support::HttpResponse;
+using pelterra::test_support::FindMenuItem;
 
 // The main window on a fresh program folder whose one added link is a form of the test's server.
 class MainWindowXvfbTest : public ::testing::Test, protected test_support::MainWindowHarness {
@@ -189,18 +190,6 @@ std::vector<std::string> MenuTree(Gtk::MenuShell& shell) {
   return tree;
 }
 
-Gtk::MenuItem* FindMenuItem(Gtk::Widget& root, const std::string& name) {
-  if (root.get_name() == name) return dynamic_cast<Gtk::MenuItem*>(&root);
-  if (auto* item = dynamic_cast<Gtk::MenuItem*>(&root); item && item->get_submenu()) {
-    return FindMenuItem(*item->get_submenu(), name);
-  }
-  if (auto* container = dynamic_cast<Gtk::Container*>(&root)) {
-    for (Gtk::Widget* child : container->get_children()) {
-      if (Gtk::MenuItem* found = FindMenuItem(*child, name)) return found;
-    }
-  }
-  return nullptr;
-}
 
 TEST_F(MainWindowXvfbTest, MenusHoldTheirItemsInOrderAndDoTheirCommands) {
   StartUp();

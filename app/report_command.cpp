@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 
 #include "app/browser.h"
@@ -62,7 +63,7 @@ Status CheckReportFile(const std::filesystem::path& file, const Places& places) 
 }
 
 int WriteReportCommand(const Places& places, const std::filesystem::path& file,
-                       std::ostream& errors) {
+                       const std::optional<std::string>& program, std::ostream& errors) {
   if (const Status allowed = CheckReportFile(file, places); !allowed) {
     // TRANSLATORS: %1 is the report's file, %2 why it may not be written.
     errors << "pelterra: "
@@ -91,7 +92,22 @@ int WriteReportCommand(const Places& places, const std::filesystem::path& file,
     record_unreadable = true;
   });
   if (record_unreadable) return 1;
-  if (const Status written = tracker.WriteReport(file); !written) {
+  if (program) {
+    const std::vector<std::string> recorded = tracker.Programs();
+    const std::vector<std::string> items =
+        items::ListItemNames(items::ItemFolder(places.data_folder));
+    if (std::find(recorded.begin(), recorded.end(), *program) == recorded.end() &&
+        std::find(items.begin(), items.end(), *program) == items.end()) {
+      // TRANSLATORS: %1 is the title that --program gave.
+      errors << "pelterra: "
+             << Compose(_("no item is titled \"%1\", and the campaign record holds no program of "
+                          "that name."),
+                        {*program})
+             << "\n";
+      return 1;
+    }
+  }
+  if (const Status written = tracker.WriteReport(file, program); !written) {
     // TRANSLATORS: %1 is the report's file, %2 the system's reason.
     errors << "pelterra: "
            << Compose(_("the report could not be written to %1 (%2)."),

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <set>
 #include <system_error>
 
 #include "base/glib_ptr.h"
@@ -18,37 +19,68 @@ namespace {
 
 // Marks the database as this program's record ("Pelt").
 constexpr int kApplicationId = 0x50656C74;
-// 1: the first record. 2: a submission's address kept bare, the history kept short.
-constexpr int kSchemaVersion = 2;
+// 1: the first record. 2: a submission's address kept bare, the history kept short. 3: a campaign
+// per program, each submission's answer kept, the checks apart.
+constexpr int kSchemaVersion = 3;
 // Another program that holds the record is waited for this long, at most.
 constexpr int kBusyMilliseconds = 250;
 // The record holds the user's work, and a submission's address: theirs alone.
 constexpr mode_t kRecordMode = 0600;
+// In `meta`, while the states of an upgraded record wait for the first item used.
+constexpr char kEarlierStates[] = "earlier states";
 
 constexpr char kSchema[] = R"(
-  CREATE TABLE IF NOT EXISTS sites (
-    address TEXT PRIMARY KEY NOT NULL,
+  CREATE TABLE sites (
+    program TEXT NOT NULL,
+    address TEXT NOT NULL,
     state INTEGER NOT NULL,
     changed INTEGER NOT NULL,
     submitted_to TEXT NOT NULL DEFAULT '',
     answer_title TEXT NOT NULL DEFAULT '',
+    answer_file TEXT NOT NULL DEFAULT '',
+    answer_note TEXT NOT NULL DEFAULT '',
     failure TEXT NOT NULL DEFAULT '',
-    check_outcome INTEGER NOT NULL DEFAULT 0,
-    check_detail TEXT NOT NULL DEFAULT '',
+    PRIMARY KEY (program, address)
+  ) WITHOUT ROWID;
+  CREATE TABLE checks (
+    address TEXT PRIMARY KEY NOT NULL,
+    outcome INTEGER NOT NULL,
+    detail TEXT NOT NULL DEFAULT '',
     checked INTEGER NOT NULL DEFAULT 0
   ) WITHOUT ROWID;
-  CREATE TABLE IF NOT EXISTS history (
+  CREATE TABLE history (
+    program TEXT NOT NULL,
     address TEXT NOT NULL,
     state INTEGER NOT NULL,
     time INTEGER NOT NULL,
     detail TEXT NOT NULL DEFAULT ''
   );
-  CREATE INDEX IF NOT EXISTS history_by_address ON history (address);
+  CREATE INDEX history_by_site ON history (program, address);
+  CREATE TABLE meta (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID;
+)";
+
+// A record of version 1 or 2 (one campaign, the checks beside the states) as one of version 3: its
+// states are no item's until the first item is used, which takes them.
+constexpr char kFromOneCampaign[] = R"(
+  ALTER TABLE sites RENAME TO earlier_sites;
+  ALTER TABLE history RENAME TO earlier_history;
+  DROP INDEX IF EXISTS history_by_address;
+)";
+constexpr char kIntoCampaigns[] = R"(
+  INSERT INTO sites (program, address, state, changed, submitted_to, answer_title, failure)
+    SELECT '', address, state, changed, submitted_to, answer_title, failure FROM earlier_sites
+    WHERE state != 0 OR changed != 0;
+  INSERT INTO checks SELECT address, check_outcome, check_detail, checked FROM earlier_sites
+    WHERE check_outcome != 0;
+  INSERT INTO history SELECT '', address, state, time, detail FROM earlier_history ORDER BY rowid;
+  DROP TABLE earlier_sites;
+  DROP TABLE earlier_history;
+  INSERT INTO meta SELECT 'earlier states', '1' WHERE EXISTS (SELECT 1 FROM sites);
 )";
 
 constexpr char kColumns[] =
-    "address, state, changed, submitted_to, answer_title, failure, check_outcome, check_detail, "
-    "checked";
+    "program, address, state, changed, submitted_to, answer_title, answer_file, answer_note, "
+    "failure";
 
 std::uint64_t HashOf(std::string_view address) { return std::hash<std::string_view>{}(address); }
 
@@ -135,15 +167,15 @@ bool IsDamage(int code) {
 // written by an earlier version, with what its form held, is read bare.
 SiteRecord RecordOf(sqlite3_stmt* row) {
   SiteRecord record;
-  record.address = ColumnText(row, 0);
-  record.state = StateFromNumber(sqlite3_column_int(row, 1)).value_or(SiteState::kNotVisited);
-  record.changed = sqlite3_column_int64(row, 2);
-  record.submitted_to = sites::BareAddress(ColumnText(row, 3));
-  record.answer_title = ColumnText(row, 4);
-  record.failure = ColumnText(row, 5);
-  record.check = OutcomeFromNumber(sqlite3_column_int(row, 6)).value_or(CheckOutcome::kNotChecked);
-  record.check_detail = ColumnText(row, 7);
-  record.checked = sqlite3_column_int64(row, 8);
+  record.program = ColumnText(row, 0);
+  record.address = ColumnText(row, 1);
+  record.state = StateFromNumber(sqlite3_column_int(row, 2)).value_or(SiteState::kNotVisited);
+  record.changed = sqlite3_column_int64(row, 3);
+  record.submitted_to = sites::BareAddress(ColumnText(row, 4));
+  record.answer_title = ColumnText(row, 5);
+  record.answer_file = ColumnText(row, 6);
+  record.answer_note = ColumnText(row, 7);
+  record.failure = ColumnText(row, 8);
   return record;
 }
 
@@ -153,9 +185,10 @@ SiteBrief BriefOfRecord(const SiteRecord& record) {
               std::max<std::int64_t>(0, std::min<std::int64_t>(record.changed, UINT32_MAX)))};
 }
 
-// The record of a site the campaign has not touched yet.
-SiteRecord NewRecord(std::string_view address) {
+// The record of a site the campaign of `program` has not touched yet.
+SiteRecord NewRecord(const std::string& program, std::string_view address) {
   SiteRecord record;
+  record.program = program;
   record.address = std::string(address);
   return record;
 }
@@ -358,31 +391,36 @@ Status CampaignRecord::Prepare() {
   // One transaction makes the record, or brings an earlier one up to date whole.
   if (Status began = Execute(db_, "BEGIN IMMEDIATE"); !began) return began;
   const auto upgrade = [&]() -> Status {
-    if (Status made = Execute(db_, kSchema); !made) return made;
-    if (*tables > 0) {
-      // Version 1 kept a form's whole address, with what a GET form sent in it.
-      if (Status scrubbed =
-              ScrubAddresses(db_, "sites", "address", "submitted_to", "1");
-          !scrubbed) {
-        return scrubbed;
-      }
-      if (Status scrubbed = ScrubAddresses(db_, "history", "rowid", "detail",
-                                           "state = " + std::to_string(static_cast<int>(
-                                                            SiteState::kSubmitted)));
-          !scrubbed) {
-        return scrubbed;
-      }
-      const std::string trim =
-          "DELETE FROM history WHERE rowid IN (SELECT rowid FROM (SELECT rowid, row_number() "
-          "OVER (PARTITION BY address ORDER BY rowid DESC) AS newer FROM history) WHERE newer > " +
-          std::to_string(kHistoryPerSite) + ")";
-      if (Status trimmed = Execute(db_, trim.c_str()); !trimmed) return trimmed;
+    if (*tables == 0) return Execute(db_, kSchema);
+    // Versions 1 and 2 kept one campaign; version 1 kept a form's whole address, with what a GET
+    // form sent in it.
+    if (Status scrubbed = ScrubAddresses(db_, "sites", "address", "submitted_to", "1");
+        !scrubbed) {
+      return scrubbed;
     }
-    const std::string mark = "PRAGMA application_id=" + std::to_string(kApplicationId) +
-                             "; PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";";
-    return Execute(db_, mark.c_str());
+    if (Status scrubbed = ScrubAddresses(db_, "history", "rowid", "detail",
+                                         "state = " + std::to_string(static_cast<int>(
+                                                          SiteState::kSubmitted)));
+        !scrubbed) {
+      return scrubbed;
+    }
+    const std::string trim =
+        "DELETE FROM history WHERE rowid IN (SELECT rowid FROM (SELECT rowid, row_number() "
+        "OVER (PARTITION BY address ORDER BY rowid DESC) AS newer FROM history) WHERE newer > " +
+        std::to_string(kHistoryPerSite) + ")";
+    for (const char* step : {trim.c_str(), kFromOneCampaign, kSchema, kIntoCampaigns}) {
+      if (Status done = Execute(db_, step); !done) return done;
+    }
+    return {};
   };
-  if (Status upgraded = upgrade(); !upgraded) {
+  const auto mark = [&]() -> Status {
+    const std::string pragmas = "PRAGMA application_id=" + std::to_string(kApplicationId) +
+                                "; PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";";
+    return Execute(db_, pragmas.c_str());
+  };
+  Status upgraded = upgrade();
+  if (upgraded) upgraded = mark();
+  if (!upgraded) {
     Execute(db_, "ROLLBACK").IgnoreError();
     return upgraded;
   }
@@ -397,29 +435,59 @@ Status CampaignRecord::Prepare() {
 
 Status CampaignRecord::LoadBriefs() {
   briefs_.Clear();
-  if (const auto count = QueryNumber(db_, "SELECT count(*) FROM sites")) {
-    briefs_.Reserve(static_cast<std::size_t>(*count));
-  }
-  Statement rows(db_, "SELECT address, state, changed, check_outcome FROM sites");
-  if (!rows.ok()) return DatabaseError(db_, kCannotRead);
-  int step = SQLITE_ROW;
-  while ((step = sqlite3_step(rows.get())) == SQLITE_ROW) {
-    SiteRecord record;
-    record.state =
-        StateFromNumber(static_cast<int>(rows.Number(1))).value_or(SiteState::kNotVisited);
-    record.changed = rows.Number(2);
-    record.check =
-        OutcomeFromNumber(static_cast<int>(rows.Number(3))).value_or(CheckOutcome::kNotChecked);
-    const auto* address = reinterpret_cast<const char*>(sqlite3_column_text(rows.get(), 0));
-    const auto size = static_cast<std::size_t>(sqlite3_column_bytes(rows.get(), 0));
-    briefs_.Set(HashOf(std::string_view(address ? address : "", size)), BriefOfRecord(record));
-  }
-  if (step != SQLITE_DONE) return DatabaseError(db_, kCannotRead);
+  if (Status read = LoadFileBriefs(); !read) return read;
   // Changes that waited for the file are newer than what it holds.
-  for (const auto& [address, record] : unwritten_) {
-    briefs_.Set(HashOf(address), BriefOfRecord(record));
+  for (const auto& [key, record] : unwritten_) {
+    if (key.first == program_) SetBrief(record);
+  }
+  for (const auto& [address, check] : unwritten_checks_) {
+    const std::uint64_t hash = HashOf(address);
+    SiteBrief brief = briefs_.Find(hash);
+    brief.check = check.outcome;
+    briefs_.Set(hash, brief);
   }
   return {};
+}
+
+Status CampaignRecord::LoadFileBriefs() {
+  if (db_ == nullptr) return {};
+  Statement count(Prepared("SELECT (SELECT count(*) FROM sites WHERE program = ?) + "
+                           "(SELECT count(*) FROM checks)"));
+  count.Bind(1, program_);
+  if (count.ok() && sqlite3_step(count.get()) == SQLITE_ROW) {
+    briefs_.Reserve(static_cast<std::size_t>(count.Number(0)));
+  }
+  const auto address_of = [](sqlite3_stmt* row) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+    return std::string_view(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(row, 0)));
+  };
+  Statement states(Prepared("SELECT address, state, changed FROM sites WHERE program = ?"));
+  if (!states.ok()) return DatabaseError(db_, kCannotRead);
+  states.Bind(1, program_);
+  int step = SQLITE_ROW;
+  while ((step = sqlite3_step(states.get())) == SQLITE_ROW) {
+    SiteRecord record;
+    record.state =
+        StateFromNumber(static_cast<int>(states.Number(1))).value_or(SiteState::kNotVisited);
+    record.changed = states.Number(2);
+    briefs_.Set(HashOf(address_of(states.get())), BriefOfRecord(record));
+  }
+  if (step != SQLITE_DONE) return DatabaseError(db_, kCannotRead);
+  Statement checks(Prepared("SELECT address, outcome FROM checks"));
+  if (!checks.ok()) return DatabaseError(db_, kCannotRead);
+  while ((step = sqlite3_step(checks.get())) == SQLITE_ROW) {
+    const std::uint64_t hash = HashOf(address_of(checks.get()));
+    SiteBrief brief = briefs_.Find(hash);
+    brief.check =
+        OutcomeFromNumber(static_cast<int>(checks.Number(1))).value_or(CheckOutcome::kNotChecked);
+    briefs_.Set(hash, brief);
+  }
+  if (step != SQLITE_DONE) return DatabaseError(db_, kCannotRead);
+  return {};
+}
+
+void CampaignRecord::SetBrief(const SiteRecord& record) {
+  briefs_.Set(HashOf(record.address), BriefOfRecord(record));
 }
 
 void CampaignRecord::MoveAside(std::string* told, const std::string& why) {
@@ -470,32 +538,46 @@ Status CampaignRecord::EnsureWritable() {
   return {};
 }
 
-Status CampaignRecord::Change(std::vector<SiteRecord> records,
-                              std::vector<HistoryEntry> history) {
-  if (records.empty()) return {};
+Status CampaignRecord::Take(std::vector<SiteRecord> records,
+                            std::vector<std::pair<std::string, Check>> checks,
+                            std::vector<Change> history) {
+  if (records.empty() && checks.empty()) return {};
   for (SiteRecord& record : records) {
-    briefs_.Set(HashOf(record.address), BriefOfRecord(record));
-    std::string address = record.address;
-    unwritten_.insert_or_assign(std::move(address), std::move(record));
+    if (record.program == program_) SetBrief(record);
+    Key key{record.program, record.address};
+    unwritten_.insert_or_assign(std::move(key), std::move(record));
   }
-  for (HistoryEntry& entry : history) unwritten_history_.push_back(std::move(entry));
+  for (auto& [address, check] : checks) {
+    const std::uint64_t hash = HashOf(address);
+    SiteBrief brief = briefs_.Find(hash);
+    brief.check = check.outcome;
+    briefs_.Set(hash, brief);
+    unwritten_checks_.insert_or_assign(std::move(address), std::move(check));
+  }
+  for (Change& change : history) unwritten_history_.push_back(std::move(change));
   // The list shows the change even when the disk does not take it; the caller tells the user.
   if (changed_) changed_();
   return WriteUnwritten();
 }
 
 Status CampaignRecord::WriteUnwritten() {
-  if (unwritten_.empty()) return {};
+  if (!HasUnwrittenChanges()) return {};
   if (Status ready = EnsureWritable(); !ready) return ready;
   if (Status began = Execute(db_, "BEGIN IMMEDIATE"); !began) {
     return Error{ErrorKind::kIo, Compose(Translate(kCannotWrite), {began.error().message})};
   }
   const auto write = [&]() -> Status {
-    for (const auto& [address, record] : unwritten_) {
+    for (const auto& [from, to] : unwritten_renames_) {
+      if (Status renamed = Rename(from, to); !renamed) return renamed;
+    }
+    for (const auto& [key, record] : unwritten_) {
       if (Status written = Upsert(record); !written) return written;
     }
-    for (const HistoryEntry& entry : unwritten_history_) {
-      if (Status written = AddHistory(entry); !written) return written;
+    for (const auto& [address, check] : unwritten_checks_) {
+      if (Status written = UpsertCheck(address, check); !written) return written;
+    }
+    for (const Change& change : unwritten_history_) {
+      if (Status written = AddHistory(change); !written) return written;
     }
     return {};
   };
@@ -507,7 +589,9 @@ Status CampaignRecord::WriteUnwritten() {
     Execute(db_, "ROLLBACK").IgnoreError();
     return Error{ErrorKind::kIo, Compose(Translate(kCannotWrite), {committed.error().message})};
   }
+  unwritten_renames_.clear();
   unwritten_.clear();
+  unwritten_checks_.clear();
   unwritten_history_.clear();
   return {};
 }
@@ -515,49 +599,144 @@ Status CampaignRecord::WriteUnwritten() {
 Status CampaignRecord::Upsert(const SiteRecord& record) {
   static const std::string sql =
       std::string("INSERT INTO sites (") + kColumns +
-      ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(address) DO UPDATE SET "
+      ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT(program, address) DO UPDATE SET "
       "state = excluded.state, changed = excluded.changed, submitted_to = excluded.submitted_to, "
-      "answer_title = excluded.answer_title, failure = excluded.failure, "
-      "check_outcome = excluded.check_outcome, check_detail = excluded.check_detail, "
-      "checked = excluded.checked";
+      "answer_title = excluded.answer_title, answer_file = excluded.answer_file, "
+      "answer_note = excluded.answer_note, failure = excluded.failure";
   Statement upsert(Prepared(sql));
   if (!upsert.ok()) return DatabaseError(db_, kCannotWrite);
-  upsert.Bind(1, record.address)
-      .Bind(2, static_cast<std::int64_t>(record.state))
-      .Bind(3, record.changed)
-      .Bind(4, record.submitted_to)
-      .Bind(5, record.answer_title)
-      .Bind(6, record.failure)
-      .Bind(7, static_cast<std::int64_t>(record.check))
-      .Bind(8, record.check_detail)
-      .Bind(9, record.checked);
+  upsert.Bind(1, record.program)
+      .Bind(2, record.address)
+      .Bind(3, static_cast<std::int64_t>(record.state))
+      .Bind(4, record.changed)
+      .Bind(5, record.submitted_to)
+      .Bind(6, record.answer_title)
+      .Bind(7, record.answer_file)
+      .Bind(8, record.answer_note)
+      .Bind(9, record.failure);
   if (!upsert.Run()) return DatabaseError(db_, kCannotWrite);
   return {};
 }
 
-Status CampaignRecord::AddHistory(const HistoryEntry& entry) {
-  Statement add(Prepared("INSERT INTO history (address, state, time, detail) VALUES (?, ?, ?, ?)"));
+Status CampaignRecord::UpsertCheck(const std::string& address, const Check& check) {
+  Statement upsert(Prepared("INSERT OR REPLACE INTO checks (address, outcome, detail, checked) "
+                            "VALUES (?, ?, ?, ?)"));
+  if (!upsert.ok()) return DatabaseError(db_, kCannotWrite);
+  upsert.Bind(1, address)
+      .Bind(2, static_cast<std::int64_t>(check.outcome))
+      .Bind(3, check.detail)
+      .Bind(4, check.checked);
+  if (!upsert.Run()) return DatabaseError(db_, kCannotWrite);
+  return {};
+}
+
+Status CampaignRecord::AddHistory(const Change& change) {
+  Statement add(Prepared(
+      "INSERT INTO history (program, address, state, time, detail) VALUES (?, ?, ?, ?, ?)"));
   if (!add.ok()) return DatabaseError(db_, kCannotWrite);
-  add.Bind(1, entry.address)
-      .Bind(2, static_cast<std::int64_t>(entry.state))
-      .Bind(3, entry.time)
-      .Bind(4, entry.detail);
+  add.Bind(1, change.program)
+      .Bind(2, change.address)
+      .Bind(3, static_cast<std::int64_t>(change.entry.state))
+      .Bind(4, change.entry.time)
+      .Bind(5, change.entry.detail);
   if (!add.Run()) return DatabaseError(db_, kCannotWrite);
   // Only the last changes of each site are kept.
   static const std::string trim =
-      "DELETE FROM history WHERE address = ?1 AND rowid NOT IN (SELECT rowid FROM history "
-      "WHERE address = ?1 ORDER BY rowid DESC LIMIT " +
+      "DELETE FROM history WHERE program = ?1 AND address = ?2 AND rowid NOT IN (SELECT rowid "
+      "FROM history WHERE program = ?1 AND address = ?2 ORDER BY rowid DESC LIMIT " +
       std::to_string(kHistoryPerSite) + ")";
   Statement trimmed(Prepared(trim));
   if (!trimmed.ok()) return DatabaseError(db_, kCannotWrite);
-  trimmed.Bind(1, entry.address);
+  trimmed.Bind(1, change.program).Bind(2, change.address);
   if (!trimmed.Run()) return DatabaseError(db_, kCannotWrite);
   return {};
 }
 
+Status CampaignRecord::Rename(const std::string& from, const std::string& to) {
+  // Where both programs have a state for a site, the newer stays.
+  static const char* const kSteps[] = {
+      "DELETE FROM sites WHERE program = ?1 AND EXISTS (SELECT 1 FROM sites AS other WHERE "
+      "other.program = ?2 AND other.address = sites.address AND other.changed >= sites.changed)",
+      "UPDATE OR REPLACE sites SET program = ?2 WHERE program = ?1",
+      "UPDATE history SET program = ?2 WHERE program = ?1",
+  };
+  for (const char* sql : kSteps) {
+    Statement step(Prepared(sql));
+    if (!step.ok()) return DatabaseError(db_, kCannotWrite);
+    step.Bind(1, from).Bind(2, to);
+    if (!step.Run()) return DatabaseError(db_, kCannotWrite);
+  }
+  return {};
+}
+
+void CampaignRecord::UseProgram(const std::string& program, std::string* told) {
+  if (program == program_ && !told) return;
+  program_ = program;
+  if (!program.empty() && ClaimEarlierStates(program) && told) {
+    // TRANSLATORS: %1 is the item's title.
+    *told = Compose(_("The states that an earlier version of Pelterra kept now belong to the "
+                      "item \"%1\"."),
+                    {program});
+  }
+  LoadBriefs().IgnoreError();
+  if (changed_) changed_();
+}
+
+bool CampaignRecord::ClaimEarlierStates(const std::string& program) {
+  if (access_ != RecordAccess::kReadWrite || db_ == nullptr) return false;
+  {
+    Statement waiting(Prepared("SELECT 1 FROM meta WHERE key = ?"));
+    if (!waiting.ok()) return false;
+    waiting.Bind(1, std::string_view(kEarlierStates));
+    if (sqlite3_step(waiting.get()) != SQLITE_ROW) return false;
+  }
+  // What waits is written first, so that the states that go are all in the file.
+  if (!WriteUnwritten() || !EnsureWritable()) return false;
+  if (!Execute(db_, "BEGIN IMMEDIATE")) return false;
+  Statement claimed(Prepared("DELETE FROM meta WHERE key = ?"));
+  claimed.Bind(1, std::string_view(kEarlierStates));
+  if (!Rename("", program) || !claimed.Run() || !Execute(db_, "COMMIT")) {
+    Execute(db_, "ROLLBACK").IgnoreError();
+    return false;
+  }
+  return true;
+}
+
+Status CampaignRecord::RenameProgram(const std::string& from, const std::string& to) {
+  if (from == to) return {};
+  // In memory first: the changes that wait go with the program.
+  std::map<Key, SiteRecord> renamed;
+  for (auto& [key, record] : unwritten_) {
+    if (key.first == from) record.program = to;
+    Key new_key{record.program, record.address};
+    const auto [there, added] = renamed.try_emplace(new_key, record);
+    if (!added && record.changed > there->second.changed) there->second = record;
+  }
+  unwritten_ = std::move(renamed);
+  for (Change& change : unwritten_history_) {
+    if (change.program == from) change.program = to;
+  }
+  unwritten_renames_.emplace_back(from, to);
+  if (program_ == from) program_ = to;
+  Status written = WriteUnwritten();
+  if (program_ == to) LoadBriefs().IgnoreError();
+  if (changed_) changed_();
+  return written;
+}
+
+std::vector<std::string> CampaignRecord::Programs() const {
+  std::set<std::string> programs;
+  Statement rows(Prepared("SELECT DISTINCT program FROM sites"));
+  while (rows.ok() && sqlite3_step(rows.get()) == SQLITE_ROW) {
+    programs.insert(ColumnText(rows.get(), 0));
+  }
+  for (const auto& [key, record] : unwritten_) programs.insert(key.first);
+  return {programs.begin(), programs.end()};
+}
+
 Status CampaignRecord::Note(std::string_view address, SiteState event, std::string_view detail,
                             std::time_t now) {
-  SiteRecord record = Get(address).value_or(NewRecord(address));
+  SiteRecord record = Get(address).value_or(NewRecord(program_, address));
   const SiteState after = AfterEvent(record.state, event);
   // What a form sent never reaches the record: its address is kept bare.
   const std::string bare_target =
@@ -569,29 +748,42 @@ Status CampaignRecord::Note(std::string_view address, SiteState event, std::stri
   if (event == SiteState::kSubmitted) {
     record.submitted_to = bare_target;
     record.answer_title.clear();
+    record.answer_file.clear();
+    record.answer_note.clear();
   }
   if (event == SiteState::kFailed && after == SiteState::kFailed) record.failure = detail;
-  HistoryEntry entry{record.address, after, now,
-                     after == SiteState::kFailed      ? record.failure
-                     : after == SiteState::kSubmitted ? record.submitted_to
-                                                      : std::string()};
-  return Change({std::move(record)}, {std::move(entry)});
+  Change change{program_, record.address,
+                {after, now,
+                 after == SiteState::kFailed      ? record.failure
+                 : after == SiteState::kSubmitted ? record.submitted_to
+                                                  : std::string()}};
+  return Take({std::move(record)}, {}, {std::move(change)});
 }
 
 Status CampaignRecord::NoteAnswerTitle(std::string_view address, std::string_view title) {
   std::optional<SiteRecord> record = Get(address);
   if (!record || record->state != SiteState::kSubmitted) return {};
   record->answer_title = title;
-  return Change({std::move(*record)}, {});
+  return Take({std::move(*record)}, {}, {});
+}
+
+Status CampaignRecord::NoteAnswerFile(std::string_view address, std::string_view file,
+                                      std::string_view note) {
+  std::optional<SiteRecord> record = Get(address);
+  if (!record || record->state != SiteState::kSubmitted) return {};
+  record->answer_file = file;
+  record->answer_note = note;
+  return Take({std::move(*record)}, {}, {});
 }
 
 Status CampaignRecord::Mark(const std::vector<std::string>& addresses, SiteState state,
                             std::time_t now) {
   std::vector<SiteRecord> records;
-  std::vector<HistoryEntry> history;
+  std::vector<std::pair<std::string, Check>> checks;
+  std::vector<Change> history;
   records.reserve(addresses.size());
   for (const std::string& address : addresses) {
-    SiteRecord record = Get(address).value_or(NewRecord(address));
+    SiteRecord record = Get(address).value_or(NewRecord(program_, address));
     record.state = state;
     record.changed = now;
     // The user says there is work to do there: a dead mark waits for the next check.
@@ -599,20 +791,17 @@ Status CampaignRecord::Mark(const std::vector<std::string>& addresses, SiteState
       record.check = CheckOutcome::kNotChecked;
       record.check_detail.clear();
       record.checked = 0;
+      checks.emplace_back(address, Check{});
     }
-    history.push_back({address, state, now, {}});
+    history.push_back({program_, address, {state, now, {}}});
     records.push_back(std::move(record));
   }
-  return Change(std::move(records), std::move(history));
+  return Take(std::move(records), std::move(checks), std::move(history));
 }
 
 Status CampaignRecord::NoteCheck(std::string_view address, CheckOutcome outcome,
                                  std::string_view detail, std::time_t now) {
-  SiteRecord record = Get(address).value_or(NewRecord(address));
-  record.check = outcome;
-  record.check_detail = detail;
-  record.checked = now;
-  return Change({std::move(record)}, {});
+  return Take({}, {{std::string(address), Check{outcome, std::string(detail), now}}}, {});
 }
 
 std::size_t CampaignRecord::CountSites() const { return briefs_.Size(); }
@@ -630,39 +819,97 @@ sqlite3_stmt* CampaignRecord::Prepared(const std::string& sql) const {
   return statement;
 }
 
-std::optional<SiteRecord> CampaignRecord::Read(std::string_view address) const {
+std::optional<SiteRecord> CampaignRecord::Read(const std::string& program,
+                                               std::string_view address) const {
   static const std::string sql =
-      std::string("SELECT ") + kColumns + " FROM sites WHERE address = ?";
+      std::string("SELECT ") + kColumns + " FROM sites WHERE program = ? AND address = ?";
   Statement select(Prepared(sql));
   if (!select.ok()) return std::nullopt;
-  select.Bind(1, address);
+  select.Bind(1, program).Bind(2, address);
   if (sqlite3_step(select.get()) != SQLITE_ROW) return std::nullopt;
   return RecordOf(select.get());
 }
 
-std::optional<SiteRecord> CampaignRecord::Get(std::string_view address) const {
-  if (const auto waiting = unwritten_.find(address); waiting != unwritten_.end()) {
+std::optional<CampaignRecord::Check> CampaignRecord::ReadCheck(std::string_view address) const {
+  if (const auto waiting = unwritten_checks_.find(address); waiting != unwritten_checks_.end()) {
     return waiting->second;
   }
-  return Read(address);
+  Statement select(Prepared("SELECT outcome, detail, checked FROM checks WHERE address = ?"));
+  if (!select.ok()) return std::nullopt;
+  select.Bind(1, address);
+  if (sqlite3_step(select.get()) != SQLITE_ROW) return std::nullopt;
+  return Check{
+      OutcomeFromNumber(sqlite3_column_int(select.get(), 0)).value_or(CheckOutcome::kNotChecked),
+      ColumnText(select.get(), 1), select.Number(2)};
+}
+
+std::optional<SiteRecord> CampaignRecord::Get(std::string_view address) const {
+  return Get(program_, address);
+}
+
+std::optional<SiteRecord> CampaignRecord::Get(const std::string& program,
+                                              std::string_view address) const {
+  std::optional<SiteRecord> record;
+  if (const auto waiting = unwritten_.find(Key{program, std::string(address)});
+      waiting != unwritten_.end()) {
+    record = waiting->second;
+  } else {
+    record = Read(program, address);
+  }
+  const std::optional<Check> check = ReadCheck(address);
+  if (!record && !check) return std::nullopt;
+  if (!record) record = NewRecord(program, address);
+  if (check) {
+    record->check = check->outcome;
+    record->check_detail = check->detail;
+    record->checked = check->checked;
+  }
+  return record;
+}
+
+std::vector<HistoryEntry> CampaignRecord::History(std::string_view address) const {
+  std::vector<HistoryEntry> entries;
+  for (auto change = unwritten_history_.rbegin(); change != unwritten_history_.rend(); ++change) {
+    if (change->program == program_ && change->address == address) entries.push_back(change->entry);
+  }
+  static const std::string sql =
+      "SELECT state, time, detail FROM history WHERE program = ? AND address = ? ORDER BY rowid "
+      "DESC LIMIT " +
+      std::to_string(kHistoryPerSite);
+  Statement rows(Prepared(sql));
+  if (rows.ok()) {
+    rows.Bind(1, program_).Bind(2, address);
+    while (sqlite3_step(rows.get()) == SQLITE_ROW) {
+      entries.push_back({StateFromNumber(sqlite3_column_int(rows.get(), 0))
+                             .value_or(SiteState::kNotVisited),
+                         rows.Number(1), ColumnText(rows.get(), 2)});
+    }
+  }
+  if (entries.size() > static_cast<std::size_t>(kHistoryPerSite)) entries.resize(kHistoryPerSite);
+  return entries;
 }
 
 Result<std::vector<SiteRecord>> CampaignRecord::All() const {
-  std::vector<SiteRecord> records;
+  std::set<std::string> addresses;
   if (db_ != nullptr) {
-    const std::string sql = std::string("SELECT ") + kColumns + " FROM sites ORDER BY address";
-    Statement rows(db_, sql.c_str());
+    Statement rows(Prepared("SELECT address FROM sites WHERE program = ?1 UNION "
+                            "SELECT address FROM checks"));
     if (!rows.ok()) return DatabaseError(db_, kCannotRead);
+    rows.Bind(1, program_);
     int step = SQLITE_ROW;
     while ((step = sqlite3_step(rows.get())) == SQLITE_ROW) {
-      SiteRecord record = RecordOf(rows.get());
-      if (!unwritten_.contains(record.address)) records.push_back(std::move(record));
+      addresses.insert(ColumnText(rows.get(), 0));
     }
     if (step != SQLITE_DONE) return DatabaseError(db_, kCannotRead);
   }
-  for (const auto& [address, record] : unwritten_) records.push_back(record);
-  std::sort(records.begin(), records.end(),
-            [](const SiteRecord& a, const SiteRecord& b) { return a.address < b.address; });
+  for (const auto& [key, record] : unwritten_) {
+    if (key.first == program_) addresses.insert(key.second);
+  }
+  for (const auto& [address, check] : unwritten_checks_) addresses.insert(address);
+  std::vector<SiteRecord> records;
+  for (const std::string& address : addresses) {
+    if (auto record = Get(address)) records.push_back(std::move(*record));
+  }
   return records;
 }
 

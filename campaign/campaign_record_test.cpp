@@ -254,7 +254,7 @@ TEST(CampaignRecordTest, ARecordOfTheFirstVersionIsScrubbedAndKeptWhole) {
     EXPECT_EQ(record.BriefOf("http://b.example/").check, CheckOutcome::kGone);
     EXPECT_EQ(RecordBytes(folder.path()).find("hunter2"), std::string::npos);
   }
-  EXPECT_EQ(QuerySql(folder.path(), "PRAGMA user_version"), 2);
+  EXPECT_EQ(QuerySql(folder.path(), "PRAGMA user_version"), 3);
   EXPECT_EQ(QuerySql(folder.path(), "SELECT count(*) FROM history WHERE address = "
                                     "'http://a.example/'"),
             kHistoryPerSite);
@@ -431,6 +431,113 @@ TEST(CampaignRecordTest, ARecordOfANewerVersionIsLeftAsItIs) {
   EXPECT_FALSE(record.Note("http://a.example/", SiteState::kOpened, "", kNow).ok());
   EXPECT_EQ(FilesIn(folder.path()), std::vector<std::string>{kRecordFileName});
   EXPECT_TRUE(RecordBytes(folder.path()) == before) << "the record's bytes are as they were";
+}
+
+}  // namespace
+}  // namespace pelterra::campaign
+
+namespace pelterra::campaign {
+namespace {
+
+// Each program (the item in use) keeps its own campaign; what Check Sites found is every
+// program's; renaming a program carries its campaign, and where both had a site, the newer
+// state stays.
+TEST(CampaignRecordTest, EachProgramKeepsItsOwnCampaign) {
+  test_support::TempFolder folder;
+  {
+    CampaignRecord record(folder.path());
+    record.UseProgram("Alpha");
+    ASSERT_TRUE(record.Note("http://d.example/", SiteState::kSubmitted, "http://d.example/s", kNow));
+    ASSERT_TRUE(record.NoteCheck("http://gone.example/", CheckOutcome::kGone, "404", kNow));
+    record.UseProgram("Beta");
+    EXPECT_EQ(record.BriefOf("http://d.example/").state, SiteState::kNotVisited);
+    EXPECT_EQ(record.BriefOf("http://gone.example/").check, CheckOutcome::kGone);
+    ASSERT_TRUE(record.Note("http://d.example/", SiteState::kOpened, "", kNow + 1));
+    ASSERT_TRUE(record.Mark({"http://e.example/"}, SiteState::kSkipped, kNow + 2));
+  }
+  CampaignRecord record(folder.path());
+  EXPECT_EQ(record.BriefOf("http://d.example/").state, SiteState::kNotVisited) << "no item";
+  EXPECT_EQ(record.Programs(), (std::vector<std::string>{"Alpha", "Beta"}));
+  record.UseProgram("Alpha");
+  EXPECT_EQ(record.BriefOf("http://d.example/").state, SiteState::kSubmitted);
+  EXPECT_EQ(record.Get("Beta", "http://d.example/")->state, SiteState::kOpened);
+  EXPECT_EQ(record.Get("Beta", "http://gone.example/")->check, CheckOutcome::kGone);
+
+  // Alpha's d.example is older than Beta's: Beta's stays; Alpha's e.example is new to Beta.
+  ASSERT_TRUE(record.Note("http://f.example/", SiteState::kOpened, "", kNow + 3));
+  ASSERT_TRUE(record.RenameProgram("Alpha", "Beta"));
+  EXPECT_EQ(record.program(), "Beta");
+  EXPECT_EQ(record.BriefOf("http://d.example/").state, SiteState::kOpened);
+  EXPECT_EQ(record.BriefOf("http://e.example/").state, SiteState::kSkipped);
+  EXPECT_EQ(record.BriefOf("http://f.example/").state, SiteState::kOpened);
+  EXPECT_EQ(record.Programs(), (std::vector<std::string>{"Beta"}));
+  EXPECT_EQ(record.History("http://f.example/").size(), 1u) << "the history goes along";
+}
+
+// A site's history in the program in use, newest first, each change with its time and detail.
+TEST(CampaignRecordTest, TheHistoryTellsTheChangesNewestFirst) {
+  test_support::TempFolder folder;
+  CampaignRecord record(folder.path());
+  record.UseProgram("Alpha");
+  ASSERT_TRUE(record.Note("http://a.example/", SiteState::kOpened, "", kNow));
+  ASSERT_TRUE(record.Note("http://a.example/", SiteState::kSubmitted, "http://a.example/s?x=1",
+                          kNow + 5));
+  record.UseProgram("Beta");
+  ASSERT_TRUE(record.Note("http://a.example/", SiteState::kFailed, "refused", kNow + 9));
+  record.UseProgram("Alpha");
+  const std::vector<HistoryEntry> expected = {{SiteState::kSubmitted, kNow + 5,
+                                               "http://a.example/s"},
+                                              {SiteState::kOpened, kNow, ""}};
+  EXPECT_EQ(record.History("http://a.example/"), expected);
+  EXPECT_TRUE(record.History("http://never.example/").empty());
+}
+
+// The records that earlier versions wrote (one campaign for every program) are upgraded in one
+// go: their states are no item's until the first item is used, which takes them, once, and says
+// so; what Check Sites found stays every program's.
+TEST(CampaignRecordTest, ARecordOfAnEarlierVersionBelongsToTheFirstItemUsed) {
+  for (const int version : {1, 2}) {
+    SCOPED_TRACE(version);
+    test_support::TempFolder folder;
+    std::string sql =
+        "PRAGMA application_id=1348824180; PRAGMA user_version=" + std::to_string(version) +
+        "; CREATE TABLE sites (address TEXT PRIMARY KEY NOT NULL, state INTEGER NOT NULL, changed "
+        "INTEGER NOT NULL, submitted_to TEXT NOT NULL DEFAULT '', answer_title TEXT NOT NULL "
+        "DEFAULT '', failure TEXT NOT NULL DEFAULT '', check_outcome INTEGER NOT NULL DEFAULT 0, "
+        "check_detail TEXT NOT NULL DEFAULT '', checked INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID;"
+        "CREATE TABLE history (address TEXT NOT NULL, state INTEGER NOT NULL, time INTEGER NOT "
+        "NULL, detail TEXT NOT NULL DEFAULT '');"
+        "INSERT INTO sites VALUES ('http://a.example/', 3, 1797500000, 'http://a.example/send', "
+        "'Thanks', '', 0, '', 0);"
+        "INSERT INTO sites VALUES ('http://b.example/', 0, 0, '', '', '', 3, '404', 1797500100);"
+        "INSERT INTO history VALUES ('http://a.example/', 3, 1797500000, 'http://a.example/send');";
+    if (version == 2) sql += "CREATE INDEX history_by_address ON history (address);";
+    RunSql(folder.path(), sql);
+
+    {
+      std::string told;
+      CampaignRecord record(folder.path(), &told);
+      EXPECT_EQ(told, "");
+      EXPECT_EQ(record.BriefOf("http://a.example/").state, SiteState::kSubmitted)
+          << "shown where they were made until an item is used";
+      record.UseProgram("My Program", &told);
+      EXPECT_NE(told.find("My Program"), std::string::npos) << told;
+      EXPECT_EQ(record.Get("http://a.example/")->answer_title, "Thanks");
+      EXPECT_EQ(record.BriefOf("http://b.example/").check, CheckOutcome::kGone);
+      EXPECT_EQ(record.History("http://a.example/").size(), 1u);
+      std::string told_again;
+      record.UseProgram("Another", &told_again);
+      EXPECT_EQ(told_again, "");
+      EXPECT_EQ(record.BriefOf("http://a.example/").state, SiteState::kNotVisited);
+      EXPECT_EQ(record.BriefOf("http://b.example/").check, CheckOutcome::kGone);
+    }
+    EXPECT_EQ(QuerySql(folder.path(), "PRAGMA user_version"), 3);
+    std::string told;
+    CampaignRecord again(folder.path());
+    again.UseProgram("Another", &told);
+    EXPECT_EQ(told, "") << "told once";
+    EXPECT_EQ(again.Programs(), (std::vector<std::string>{"My Program"}));
+  }
 }
 
 }  // namespace

@@ -160,6 +160,7 @@ void ItemEditing::WriteAndClose(const std::string& title, const std::string& sto
     if (const Status removed = RemoveItemFile(folder, *old_title); !removed) {
       saved.old_file_kept = removed.error().message;
     }
+    if (context_.item_renamed) context_.item_renamed(*old_title, title);
   }
   saved_ = std::move(saved);
   opening_.Cancel();

@@ -187,10 +187,16 @@ TEST_F(ItemEditingTest, CancelWhileTheStoreWorksWritesNothingLater) {
 TEST_F(ItemEditingTest, ARenamedItemLosesItsOldFileOrSaysWhyItCouldNot) {
   ASSERT_TRUE(test_support::WriteItemNow(Folder(), "Old", InfoItem{}, store_).ok());
   edit_mode_ = kEditModeRewrite;
+  std::vector<std::pair<std::string, std::string>> renamed_items;
+  context_.item_renamed = [&](const std::string& from, const std::string& to) {
+    renamed_items.emplace_back(from, to);
+  };
   ItemEditing editing(view_, context_, "Old");
   editing.Ok();
   EXPECT_EQ(editing.saved(), (SavedItem{"Old", "Shop", ""}));
   EXPECT_FALSE(std::filesystem::exists(Folder() / "Old.txt"));
+  // Whatever goes with the item (its campaign) is told of the new title.
+  EXPECT_EQ(renamed_items, (std::vector<std::pair<std::string, std::string>>{{"Old", "Shop"}}));
 
   // An old "file" that is a folder cannot be removed: the save stands, and says so.
   std::filesystem::create_directories(Folder() / "Older.txt" / "inside");

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <string>
 
 #include "items/edit_mode.h"
 #include "items/info_item.h"
@@ -16,6 +18,10 @@ struct ItemsContext {
   InfoItem& active_item;              // the active item's 19 slots
   std::int32_t& edit_mode;            // edit_mode
   SecretStore& secret_store;          // keeps the key of protected passwords
+  // An item was activated: active_item holds its slots.
+  std::function<void()> item_activated = {};
+  // The item titled `from` was saved titled `to`.
+  std::function<void(const std::string& from, const std::string& to)> item_renamed = {};
 };
 
 }  // namespace pelterra::items

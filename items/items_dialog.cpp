@@ -216,6 +216,7 @@ void ItemsDialog::OnOkClicked() {
                                             "details in use stay those of the item chosen before."),
                                           {name, activation.error().message}));
                  } else {
+                   if (context_.item_activated) context_.item_activated();
                    if (std::string gaps = ActivationGapsText(*activation, name); !gaps.empty()) {
                      told.push_back(std::move(gaps));
                    }

@@ -65,13 +65,17 @@ def find_all(root, role=None, name=None, showing=False):
     stack = [root]
     while stack:
         accessible = stack.pop()
-        matches = (role is None or accessible.get_role() == role) and (
-            name is None or accessible.get_name() == name)
-        if matches and showing:
-            matches = accessible.get_state_set().contains(Atspi.StateType.SHOWING)
+        try:
+            matches = (role is None or accessible.get_role() == role) and (
+                name is None or accessible.get_name() == name)
+            if matches and showing:
+                matches = accessible.get_state_set().contains(Atspi.StateType.SHOWING)
+            children = list(_children(accessible))
+        except gi.repository.GLib.Error:
+            continue  # gone while the walk went on: a page that changed, a menu that closed
         if matches:
             found.append(accessible)
-        stack.extend(reversed(list(_children(accessible))))
+        stack.extend(reversed(children))
     return found
 
 

@@ -69,6 +69,20 @@ inline Gtk::Widget* FindByAccessibleName(Gtk::Widget& root, const std::string& n
   return nullptr;
 }
 
+// The menu item named `name` (Gtk::Widget::get_name) under `root`, in submenus too, or null.
+inline Gtk::MenuItem* FindMenuItem(Gtk::Widget& root, const std::string& name) {
+  if (root.get_name() == name) return dynamic_cast<Gtk::MenuItem*>(&root);
+  if (auto* item = dynamic_cast<Gtk::MenuItem*>(&root); item && item->get_submenu()) {
+    return FindMenuItem(*item->get_submenu(), name);
+  }
+  if (auto* container = dynamic_cast<Gtk::Container*>(&root)) {
+    for (Gtk::Widget* child : container->get_children()) {
+      if (Gtk::MenuItem* found = FindMenuItem(*child, name)) return found;
+    }
+  }
+  return nullptr;
+}
+
 // Sends `widget` a press and release of mouse button `button` at (x, y) of its own window, with
 // the `modifiers` keys held, as a click there reaches it; the real pointer does not move (for
 // that, see real_input.h). `widget` must be realized.
