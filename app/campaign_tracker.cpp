@@ -4,7 +4,6 @@
 #include <unordered_set>
 #include <utility>
 
-#include "app/site_lookup.h"
 #include "base/translation.h"
 #include "campaign/report_csv.h"
 #include "text/atomic_file.h"
@@ -17,28 +16,17 @@ namespace {
 using campaign::CheckOutcome;
 using campaign::SiteState;
 
-// More resolved entries than this are forgotten at once: entries that are no address are the
-// built-in ones, and the odd line of the added links.
-constexpr std::size_t kMaxResolved = 10'000;
-
-// Most entries are added links that are web addresses: known without parsing them, which a
-// million rows would feel.
-bool IsWebAddressAtAGlance(std::string_view label) {
-  return (label.starts_with("http://") || label.starts_with("https://")) &&
-         label.find('\0') == std::string_view::npos;
-}
-
 std::string SiteOrEmpty(std::string_view address) {
   return address.empty() ? std::string() : sites::SiteOf(address).value_or(std::string());
 }
 
 }  // namespace
 
-CampaignTracker::CampaignTracker(const SiteList& list, const sites::SiteTable& site_urls,
+CampaignTracker::CampaignTracker(const SiteList& list, const EntryCatalogue& catalogue,
                                  const std::filesystem::path& data_folder, Clock clock,
                                  campaign::RecordAccess access)
     : list_(list),
-      site_urls_(site_urls),
+      catalogue_(catalogue),
       clock_(std::move(clock)),
       record_(data_folder, &start_problem_, access) {
   record_.OnChanged([this] { Changed(); });
@@ -66,32 +54,12 @@ void CampaignTracker::RenameProgram(const std::string& from, const std::string& 
   Tell(record_.RenameProgram(from, to));
 }
 
-std::string_view CampaignTracker::AddressOf(int position) const {
-  const std::string_view label = list_.Text(position);
-  if (IsWebAddressAtAGlance(label) || sites::IsNavigableAddress(label)) return label;
-  // The directory is read after the first entry is selected: a table that changed may hold
-  // another address for the same entry.
-  if (resolved_table_size_ != site_urls_.SiteCount()) {
-    resolved_.clear();
-    resolved_table_size_ = site_urls_.SiteCount();
-  }
-  auto found = resolved_.find(std::string(label));
-  if (found == resolved_.end()) {
-    if (resolved_.size() >= kMaxResolved) resolved_.clear();
-    found = resolved_.emplace(std::string(label), ResolveSiteUrl(site_urls_, label)).first;
-  }
-  return found->second;
-}
-
-void CampaignTracker::EntriesChanged() {
-  resolved_.clear();
-  totals_.reset();
-}
+void CampaignTracker::EntriesChanged() { totals_.reset(); }
 
 void CampaignTracker::EntryOpened(int position) {
   if (position < 0 || position >= list_.Count()) return;
   entry_address_ = std::string(AddressOf(position));
-  entry_site_ = SiteOrEmpty(entry_address_);
+  entry_site_ = catalogue_.SiteOf(position);
   answer_for_.clear();
   answer_page_.clear();
 }
@@ -139,8 +107,7 @@ void CampaignTracker::LoadFailed(const std::string& address, const std::string& 
 
 void CampaignTracker::Mark(const std::vector<int>& positions, SiteState state) {
   std::vector<std::string> addresses;
-  // Owned: AddressOf may forget the addresses it found before.
-  std::unordered_set<std::string> seen;
+  std::unordered_set<std::string_view> seen;
   for (const int position : positions) {
     if (position < 0 || position >= list_.Count()) continue;
     const std::string_view address = AddressOf(position);
@@ -226,8 +193,7 @@ std::optional<int> CampaignTracker::NextNotDone(int from) const {
 
 std::vector<std::string> CampaignTracker::AddressesToCheck() const {
   std::vector<std::string> addresses;
-  // Owned: AddressOf may forget the addresses it found before.
-  std::unordered_set<std::string> seen;
+  std::unordered_set<std::string_view> seen;
   for (int position = 0; position < list_.Count(); ++position) {
     const std::string_view address = AddressOf(position);
     if (!sites::HostOf(address).empty() && seen.emplace(address).second) {

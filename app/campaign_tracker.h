@@ -10,14 +10,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "app/entry_catalogue.h"
 #include "app/site_list.h"
 #include "base/result.h"
 #include "campaign/campaign_record.h"
 #include "campaign/site_check.h"
-#include "sites/site_table.h"
 
 namespace pelterra::app {
 
@@ -25,10 +24,10 @@ class CampaignTracker {
  public:
   using Clock = std::function<std::time_t()>;
 
-  // The record in `data_folder`, for the entries of `list`, whose built-in entries' addresses are
-  // in `site_urls`. `clock` gives the time of each change. A reader (`access` kReadOnly) changes
-  // nothing in the folder.
-  CampaignTracker(const SiteList& list, const sites::SiteTable& site_urls,
+  // The record in `data_folder`, for the entries of `list`, whose addresses `catalogue` knows.
+  // `clock` gives the time of each change. A reader (`access` kReadOnly) changes nothing in the
+  // folder.
+  CampaignTracker(const SiteList& list, const EntryCatalogue& catalogue,
                   const std::filesystem::path& data_folder, Clock clock = DefaultClock,
                   campaign::RecordAccess access = campaign::RecordAccess::kReadWrite);
 
@@ -52,10 +51,9 @@ class CampaignTracker {
   // Some rows show another state, or the totals changed.
   void OnRowsChanged(std::function<void()> changed) { rows_changed_ = std::move(changed); }
 
-  // The address that the entry at `position` is recorded by: an entry that is an address itself
-  // (an added link), or the directory address that a built-in entry opens. Empty for an entry that
-  // opens nothing. Valid until the list's entries change.
-  std::string_view AddressOf(int position) const;
+  // The address that the entry at `position` is recorded by: the one a click on it opens. Empty
+  // for an entry that opens nothing. Valid until the list's entries change.
+  std::string_view AddressOf(int position) const { return catalogue_.AddressOf(position); }
   // The list's entries changed.
   void EntriesChanged();
 
@@ -115,7 +113,7 @@ class CampaignTracker {
   void Changed();
 
   const SiteList& list_;
-  const sites::SiteTable& site_urls_;
+  const EntryCatalogue& catalogue_;
   Clock clock_;
   std::string start_problem_;
   campaign::CampaignRecord record_;
@@ -125,9 +123,6 @@ class CampaignTracker {
   std::function<void()> rows_changed_;
   std::function<void(const std::string&)> noticed_;
 
-  // The addresses of entries that are no address themselves, as found in the table.
-  mutable std::unordered_map<std::string, std::string> resolved_;
-  mutable std::int32_t resolved_table_size_ = 0;  // the table they were found in
   mutable std::optional<std::string> totals_;
 
   std::string entry_address_;  // of the entry opened last; empty when it opens nothing

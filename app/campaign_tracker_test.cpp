@@ -20,15 +20,16 @@ constexpr std::time_t kNow = 1'797'000'000;  // 2026-12-11
 class CampaignTrackerTest : public ::testing::Test {
  protected:
   CampaignTrackerTest() {
+    // The directory, then the added links, as the program's table holds them.
     table_.ReplaceAll({"http://www.directory.org/submit.php", "http://a.example/",
-                       "http://b.example/", "not an address"});
+                       "http://b.example/", "http://c.example/", "not an address"});
     for (const char* entry : {"directory", "http://a.example/", "http://b.example/",
                               "http://c.example/", "nowhere", "http://a.example/"}) {
       list_.Append(entry);
     }
   }
   std::unique_ptr<CampaignTracker> Open() {
-    auto tracker = std::make_unique<CampaignTracker>(list_, table_, folder_.path() / "data",
+    auto tracker = std::make_unique<CampaignTracker>(list_, catalogue_, folder_.path() / "data",
                                                      [this] { return now_; });
     tracker->OnProblem([this](const std::string& problem) { problems_.push_back(problem); });
     return tracker;
@@ -37,6 +38,7 @@ class CampaignTrackerTest : public ::testing::Test {
   test_support::TempFolder folder_;
   sites::SiteTable table_;
   SiteList list_;
+  EntryCatalogue catalogue_{list_, table_};
   std::time_t now_ = kNow;
   std::vector<std::string> problems_;
 };
@@ -174,9 +176,9 @@ TEST_F(CampaignTrackerTest, ARecordThatCannotBeWrittenIsToldAndTheWorkGoesOn) {
       << problems_[0];
 }
 
-// Entries resolved through the table are forgotten in bulk when there are very many; the
-// addresses that Check Sites and the marks gather must outlive that. (Run under AddressSanitizer,
-// an address held by view into what was forgotten is a use after free.)
+// Very many entries resolved through the table: the addresses that Check Sites and the marks
+// gather must outlive each lookup. (Run under AddressSanitizer, an address held by view into
+// what a lookup forgot is a use after free.)
 TEST_F(CampaignTrackerTest, AddressesGatheredFromVeryManyEntriesOutliveTheirLookups) {
   std::vector<std::string> table;
   for (int i = 0; i < 2525; ++i) table.push_back("http://www.site" + std::to_string(i) + ".test/");

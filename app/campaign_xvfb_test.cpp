@@ -508,6 +508,35 @@ TEST_F(CampaignXvfbTest, TheUsersWorkSetsEachStateWhichOutlivesARestart) {
   EXPECT_NE(said.find("the report could not be written to"), std::string::npos) << said;
 }
 
+// An added link that an earlier one holds opens the earlier one, as the design's lookup has it;
+// the record, the report and Check Sites name the address that opened, never the label.
+TEST_F(CampaignXvfbTest, WhatAnEntryOpensIsWhatTheRecordTheReportAndCheckSitesName) {
+  StartUp(Local("/submit.php?id=5") + "\r\n" + Local("/submit.php") + "\r\n");
+  completed = 0;
+  ClickInList(kFirstLink + 1);
+  ASSERT_TRUE(WaitForDocument(Local("/submit.php?id=5")));
+  ASSERT_TRUE(RunUntil([&] { return StateOf(kFirstLink + 1) == SiteState::kOpened; }));
+  EXPECT_EQ(StateOf(kFirstLink), SiteState::kOpened) << "both entries open the same address";
+  const std::vector<std::string> targets = server_.targets();
+  EXPECT_EQ(std::count(targets.begin(), targets.end(), "/submit.php"), 0)
+      << testing::PrintToString(targets);
+  EXPECT_FALSE(window().campaign_tracker().record().Get(Local("/submit.php")).has_value());
+
+  EXPECT_EQ(window().campaign_tracker().AddressesToCheck(),
+            std::vector<std::string>{Local("/submit.php?id=5")});
+  ChooseFromMenu(kFirstLink, "check-sites");
+  ASSERT_TRUE(RunUntil([&] { return !window().campaign_controls().checking(); }));
+  EXPECT_EQ(Notice(), "Check Sites checked 1 sites: 0 dead, 0 moved, 0 with server errors.");
+
+  test_support::TempFolder out;
+  std::string said;
+  ASSERT_EQ(Report(out.path() / "report.csv", said), 0) << said;
+  const std::string rows = ReadWithPython(out.path() / "report.csv");
+  EXPECT_NE(rows.find(Local("/submit.php") + " | " + Local("/submit.php?id=5") + " | Opened | "),
+            std::string::npos)
+      << rows;
+}
+
 TEST_F(CampaignXvfbTest, CheckSitesFindsWhichDirectoriesAreDeadAndMarksThemInTheList) {
   const std::string links = Local("/fine") + "\r\n" + Local("/gone") + "\r\n" +
                             Local("/broken") + "\r\n" + Local("/moved") + "\r\n" + Refused() +

@@ -45,7 +45,7 @@ MainWindow::MainWindow(SharedState& state, Shell& shell, items::SecretStore& sec
           [this](const char* name, GVariant* parameters, std::function<void(GVariant*)> done) {
             browser_.SendToPage(name, parameters, std::move(done));
           },
-          [this](const std::string& address) { return handlers_.listed_sites().Contains(address); }),
+          [this](const std::string& address) { return handlers_.catalogue().HasSite(address); }),
       page_notices_(browser_, notices_,
                     [this](const std::string& address) {
                       page_filler_.FillPassword(state_.active_item, address,

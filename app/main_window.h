@@ -128,16 +128,16 @@ class MainWindow : public Gtk::Window, private SiteList::View, private LayoutCon
   ui::OwnedDialog<items::ItemsDialog> items_dialog_;
   ui::OwnedDialog<sites::AddLinksDialog> add_links_dialog_;
   ui::OwnedDialog<AboutBox> about_box_;
+  MainWindowHandlers handlers_;  // before the campaign, which asks its catalogue
   SiteListView site_list_view_{site_list_};
   // The campaign: each entry's state, kept in the data folder, and its part of the window.
-  CampaignTracker campaign_tracker_{site_list_, state_.site_urls, places_.data_folder};
+  CampaignTracker campaign_tracker_{site_list_, handlers_.catalogue(), places_.data_folder};
   CampaignControls campaign_controls_{*this,    campaign_tracker_, site_list_view_.rows(),
                                       notices_, shell_,            places_};
   Gtk::ProgressBar progress_bar_;
   Gtk::Button next_button_{_("Next")};
   Gtk::Button add_links_button_{_("Add Links")};
 
-  MainWindowHandlers handlers_;
   ProgressModel progress_;
   std::map<Control, TwipsRect> placed_;
   int last_layout_width_ = -1;

@@ -15,7 +15,11 @@ namespace pelterra::app {
 
 MainWindowHandlers::MainWindowHandlers(SharedState& state, SiteList& list, Browser& browser,
                                        Places places)
-    : state_(state), list_(list), browser_(browser), places_(std::move(places)) {
+    : state_(state),
+      list_(list),
+      browser_(browser),
+      places_(std::move(places)),
+      catalogue_(list_, state_.site_urls) {
   list_.SetSelectionHandler([this] { OnSiteSelected(); });
 }
 
@@ -31,9 +35,6 @@ std::vector<UnreadableFile> MainWindowHandlers::StartUp() {
       !loaded) {
     unreadable.push_back(
         {places_.program_folder / sites::kDirectoryFileName, loaded.error().message});
-  }
-  for (const std::string_view label : kBuiltInSiteLabels) {
-    listed_sites_.Add(ResolveSiteUrl(state_.site_urls, label));
   }
   if (const Status loaded = LoadAddedLinks(); !loaded) {
     unreadable.push_back(
@@ -74,15 +75,17 @@ void MainWindowHandlers::OnSiteSelected() {
 }
 
 void MainWindowHandlers::OpenSelectedSite() {
-  const std::string_view label = list_.SelectedText();
-  const std::string address = ResolveSiteUrl(state_.site_urls, label);
-  listed_sites_.Add(address);
-  if (const auto selected = list_.Selected(); selected && site_opened_) site_opened_(*selected);
+  const std::optional<int> selected = list_.Selected();
+  // With no entry selected the lookup is of the empty text, as the design has it.
+  const std::string address = selected ? std::string(catalogue_.AddressOf(*selected))
+                                       : ResolveSiteUrl(state_.site_urls, "");
+  catalogue_.Opened(address);
+  if (selected && site_opened_) site_opened_(*selected);
   browser_.Stop();
   browser_.Navigate(address);
-  if (address.empty() && site_refused_) {
-    if (const std::string refused = RefusedSiteUrl(state_.site_urls, label); !refused.empty()) {
-      site_refused_(label, refused);
+  if (address.empty() && selected && site_refused_) {
+    if (const std::string refused = catalogue_.RefusedAddressOf(*selected); !refused.empty()) {
+      site_refused_(list_.Text(*selected), refused);
     }
   }
 }
@@ -94,6 +97,7 @@ void MainWindowHandlers::OnNextClicked() {
 }
 
 Status MainWindowHandlers::RebuildSiteList() {
+  catalogue_.EntriesChanged();
   list_.Clear();
   ListBuiltInSites(list_);
   return LoadAddedLinks();
@@ -109,7 +113,7 @@ Status MainWindowHandlers::LoadAddedLinks() {
     added_links_ = std::make_shared<text::SharedLines>();
   }
   list_.AppendLines(added_links_);
-  listed_sites_.SetAddedLinks(added_links_);
+  catalogue_.EntriesChanged();
   // A table that is full takes no more; its earlier copies of the links still open them.
   state_.site_urls.AppendLines(added_links_);
   return {};

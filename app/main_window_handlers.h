@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/browser.h"
-#include "app/listed_sites.h"
+#include "app/entry_catalogue.h"
 #include "app/places.h"
 #include "app/shared_state.h"
 #include "app/site_list.h"
@@ -69,8 +69,8 @@ class MainWindowHandlers {
     site_opened_ = std::move(handler);
   }
 
-  // The sites of the list, kept up to date with the list.
-  ListedSites& listed_sites() { return listed_sites_; }
+  // What each entry of the list opens, kept up to date with the list.
+  EntryCatalogue& catalogue() { return catalogue_; }
   // Appends each added link to the list and to the site table. An error when the file could
   // not be read; nothing is appended then.
   Status LoadAddedLinks();
@@ -82,7 +82,7 @@ class MainWindowHandlers {
   Places places_;
   // The added links as read last: the list and the table share their text.
   std::shared_ptr<text::SharedLines> added_links_;
-  ListedSites listed_sites_;
+  EntryCatalogue catalogue_;
   SiteRefusedHandler site_refused_;
   std::function<void(int)> site_opened_;
 };

@@ -84,7 +84,7 @@ int WriteReportCommand(const Places& places, const std::filesystem::path& file,
                       {unreadable.path.string(), unreadable.reason})
            << "\n";
   }
-  CampaignTracker tracker(list, state.site_urls, places.data_folder, CampaignTracker::DefaultClock,
+  CampaignTracker tracker(list, handlers.catalogue(), places.data_folder, CampaignTracker::DefaultClock,
                           campaign::RecordAccess::kReadOnly);
   bool record_unreadable = false;
   tracker.OnProblem([&](const std::string& problem) {

@@ -34,10 +34,18 @@ std::int32_t SiteTable::FirstContaining(std::string_view text) const {
 
 std::int32_t SiteTable::FirstContaining(
     std::string_view text, const std::function<bool(std::string_view entry)>& accept) const {
-  // A run that repeats lines an earlier run of the same store has already shown holds no first
-  // match among them: the earlier copy would have matched first. Only the lines past what each
-  // store has shown from its first line on are looked at: `accept` took none of the earlier copies
-  // either.
+  std::int32_t found = 0;
+  VisitFirstCopies([&](std::int32_t number, std::string_view entry) {
+    if (Contains(entry, text) && accept(entry)) found = number;
+    return found == 0;
+  });
+  return found;
+}
+
+void SiteTable::VisitFirstCopies(
+    const std::function<bool(std::int32_t number, std::string_view entry)>& visit) const {
+  // A run that repeats lines an earlier run of the same store has already shown is passed over:
+  // only the lines past what each store has shown from its first line on are visited.
   std::vector<std::pair<const text::SharedLines*, std::size_t>> looked_at;
   for (const text::TextList::Run& run : entries_.runs()) {
     std::size_t from = 0;
@@ -52,14 +60,10 @@ std::int32_t SiteTable::FirstContaining(
       }
     }
     for (std::size_t i = from; i < run.count; ++i) {
-      const std::string_view entry = entries_.TextOf(run, i);
-      if (Contains(entry, text) && accept(entry)) {
-        return static_cast<std::int32_t>(run.start + i + 1);
-      }
+      if (!visit(static_cast<std::int32_t>(run.start + i + 1), entries_.TextOf(run, i))) return;
     }
     if (seen) *seen = std::max(*seen, run.first + run.count);
   }
-  return 0;
 }
 
 }  // namespace pelterra::sites

@@ -41,6 +41,12 @@ class SiteTable {
   std::int32_t FirstContaining(std::string_view text,
                                const std::function<bool(std::string_view entry)>& accept) const;
 
+  // Shows `visit` each entry with its number, in table order, until it returns false; passes over
+  // the entries that repeat lines shown before (the added links appended again), which can never
+  // be the first of anything.
+  void VisitFirstCopies(
+      const std::function<bool(std::int32_t number, std::string_view entry)>& visit) const;
+
  private:
   text::TextList entries_;
 };
