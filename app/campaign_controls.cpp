@@ -20,13 +20,15 @@ constexpr unsigned kRetrySeconds = 30;
 }  // namespace
 
 CampaignControls::CampaignControls(Gtk::Window& window, CampaignTracker& tracker, SiteRows& rows,
-                                   NoticeBar& notices, Shell& shell, const Places& places)
+                                   NoticeBar& notices, Shell& shell, const Places& places,
+                                   Browser& browser)
     : window_(window),
       tracker_(tracker),
       rows_(rows),
       notices_(notices),
       shell_(shell),
-      places_(places) {
+      places_(places),
+      browser_(browser) {
   mark_submitted_ = ui::AddMenuItem(menu_, N_("Mark Submitted"), "mark-submitted",
                             [this] { MarkTargets(SiteState::kSubmitted); });
   mark_skipped_ = ui::AddMenuItem(menu_, N_("Mark Skipped"), "mark-skipped",
@@ -35,6 +37,10 @@ CampaignControls::CampaignControls(Gtk::Window& window, CampaignTracker& tracker
                            [this] { MarkTargets(SiteState::kNotVisited); });
   menu_.append(*Gtk::make_managed<Gtk::SeparatorMenuItem>());
   ui::AddMenuItem(menu_, N_("Next Not Done"), "next-not-done", [this] { GoToNextNotDone(); });
+  menu_.append(*Gtk::make_managed<Gtk::SeparatorMenuItem>());
+  show_answer_ = ui::AddMenuItem(menu_, N_("Show Answer"), "show-answer", [this] { ShowAnswer(); });
+  show_history_ =
+      ui::AddMenuItem(menu_, N_("Show History"), "show-history", [this] { ShowHistory(); });
   menu_.append(*Gtk::make_managed<Gtk::SeparatorMenuItem>());
   check_sites_ = ui::AddMenuItem(menu_, N_("Check Sites"), "check-sites", [this] { CheckSites(); });
   ui::AddMenuItem(menu_, N_("Show Totals"), "show-totals", [this] { ShowTotals(); });
@@ -114,6 +120,9 @@ void CampaignControls::ShowMenu(std::optional<int> row, const GdkEvent* event) {
   for (Gtk::MenuItem* mark : {mark_submitted_, mark_skipped_, mark_not_done_}) {
     mark->set_sensitive(any);
   }
+  shown_entry_ = row ? row : rows_.Selected();
+  show_answer_->set_sensitive(shown_entry_ && !tracker_.AnswerFileOf(*shown_entry_).empty());
+  show_history_->set_sensitive(shown_entry_ && !tracker_.History(*shown_entry_).empty());
   check_sites_->set_sensitive(!checking());
   if (event) {
     menu_.popup_at_pointer(event);
@@ -123,6 +132,23 @@ void CampaignControls::ShowMenu(std::optional<int> row, const GdkEvent* event) {
 }
 
 void CampaignControls::MarkTargets(SiteState state) { tracker_.Mark(targets_, state); }
+
+void CampaignControls::ShowAnswer() {
+  if (!shown_entry_) return;
+  const std::filesystem::path file = tracker_.AnswerFileOf(*shown_entry_);
+  if (file.empty()) return;
+  // The page as it was kept; the fill never runs on a kept answer.
+  browser_.Stop();
+  browser_.Navigate(file.string());
+}
+
+void CampaignControls::ShowHistory() {
+  if (!shown_entry_ || *shown_entry_ >= rows_.RowCount()) return;
+  history_dialog_.Show(std::make_unique<HistoryDialog>(window_,
+                                                       std::string(rows_.RowText(*shown_entry_)),
+                                                       tracker_.History(*shown_entry_)),
+                       {});
+}
 
 void CampaignControls::GoToNextNotDone() {
   const std::optional<int> next = tracker_.NextNotDone(rows_.Selected().value_or(-1) + 1);

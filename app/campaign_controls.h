@@ -1,7 +1,7 @@
 // The campaign's part of the main window: each entry's state beside it in the site list, the
 // list's context menu ("Mark Submitted", "Mark Skipped", "Mark Not Done", "Next Not Done",
-// "Check Sites", "Show Totals", "Export Report..."), and in the notice bar Check Sites' progress,
-// the totals, and the offer to go on where the work stopped.
+// "Show Answer", "Show History", "Check Sites", "Show Totals", "Export Report..."), and in the
+// notice bar Check Sites' progress, the totals, and the offer to go on where the work stopped.
 #pragma once
 
 #include <memory>
@@ -11,21 +11,24 @@
 
 #include <gtkmm.h>
 
+#include "app/browser.h"
 #include "app/campaign_tracker.h"
+#include "app/history_dialog.h"
 #include "app/notice_bar.h"
 #include "app/places.h"
 #include "app/shell.h"
 #include "app/site_list_view.h"
 #include "campaign/site_check.h"
+#include "ui/owned_dialog.h"
 
 namespace pelterra::app {
 
 class CampaignControls {
  public:
   // All of them must outlive the controls; `places` says which files are the program's own,
-  // which the report never replaces.
+  // which the report never replaces; `browser` shows a kept answer.
   CampaignControls(Gtk::Window& window, CampaignTracker& tracker, SiteRows& rows,
-                   NoticeBar& notices, Shell& shell, const Places& places);
+                   NoticeBar& notices, Shell& shell, const Places& places, Browser& browser);
   ~CampaignControls();
   CampaignControls(const CampaignControls&) = delete;
   CampaignControls& operator=(const CampaignControls&) = delete;
@@ -44,6 +47,8 @@ class CampaignControls {
  private:
   void ShowMenu(std::optional<int> row, const GdkEvent* event);
   void MarkTargets(campaign::SiteState state);
+  void ShowAnswer();
+  void ShowHistory();
   void GoToNextNotDone();
   void ShowTotals();
   void ChooseReportFile();
@@ -60,14 +65,20 @@ class CampaignControls {
   NoticeBar& notices_;
   Shell& shell_;
   const Places& places_;
+  Browser& browser_;
 
   Gtk::Menu menu_;
   Gtk::MenuItem* mark_submitted_ = nullptr;
   Gtk::MenuItem* mark_skipped_ = nullptr;
   Gtk::MenuItem* mark_not_done_ = nullptr;
+  Gtk::MenuItem* show_answer_ = nullptr;
+  Gtk::MenuItem* show_history_ = nullptr;
   Gtk::MenuItem* check_sites_ = nullptr;
-  // The entries that the menu's marks act on, chosen when it opened.
+  // The entries that the menu's marks act on, chosen when it opened, and the one entry that
+  // "Show Answer" and "Show History" are about.
   std::vector<int> targets_;
+  std::optional<int> shown_entry_;
+  ui::OwnedDialog<HistoryDialog> history_dialog_;
 
   std::unique_ptr<campaign::SiteChecker> checker_;
   // What the check found, for its summary.

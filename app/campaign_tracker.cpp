@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/translation.h"
+#include "campaign/kept_answers.h"
 #include "campaign/report_csv.h"
 #include "text/atomic_file.h"
 #include "sites/web_address.h"
@@ -20,6 +21,12 @@ std::string SiteOrEmpty(std::string_view address) {
   return address.empty() ? std::string() : sites::SiteOf(address).value_or(std::string());
 }
 
+// Where the answer is kept, or why it is not.
+std::string AnswerCell(const campaign::SiteRecord& record) {
+  if (!record.answer_file.empty() || record.answer_note.empty()) return record.answer_file;
+  return "(" + record.answer_note + ")";
+}
+
 }  // namespace
 
 CampaignTracker::CampaignTracker(const SiteList& list, const EntryCatalogue& catalogue,
@@ -28,7 +35,8 @@ CampaignTracker::CampaignTracker(const SiteList& list, const EntryCatalogue& cat
     : list_(list),
       catalogue_(catalogue),
       clock_(std::move(clock)),
-      record_(data_folder, &start_problem_, access) {
+      record_(data_folder, &start_problem_, access),
+      data_folder_(data_folder) {
   record_.OnChanged([this] { Changed(); });
 }
 
@@ -71,6 +79,7 @@ bool CampaignTracker::OnEntrySite(const std::string& address) const {
 void CampaignTracker::PageLoaded(const std::string& address, const std::string& title) {
   if (!answer_for_.empty()) {
     answer_page_ = std::exchange(answer_for_, std::string());
+    if (answer_loaded_) answer_loaded_({record_.program(), answer_page_, entry_site_, clock_()});
     TitleChanged(title);
   }
   if (OnEntrySite(address)) {
@@ -224,10 +233,36 @@ Status CampaignTracker::WriteReport(const std::filesystem::path& file,
            record.submitted_to, record.answer_title,
            checked ? campaign::OutcomeText(record.check, record.check_detail) : "",
            checked ? text::LocalTime(record.checked, text::TimeFormat::kSeconds) : "", name,
-           record.answer_file});
+           AnswerCell(record)});
     }
   }
   return text::WriteFileAtomically(file, csv);
+}
+
+void CampaignTracker::KeepAnswer(const AnswerToKeep& answer, Result<std::string> mhtml,
+                                 std::string_view password) {
+  std::string file;
+  std::string note;
+  if (mhtml) mhtml = campaign::WithoutSecret(*mhtml, password);
+  if (mhtml) {
+    const auto kept =
+        campaign::KeepAnswer(data_folder_, answer.program, answer.site, answer.when, *mhtml);
+    if (kept) {
+      file = kept->string();
+    } else {
+      note = kept.error().message;
+    }
+  } else {
+    note = mhtml.error().message;
+  }
+  Tell(record_.NoteAnswerFile(answer.program, answer.address, file, note));
+}
+
+std::filesystem::path CampaignTracker::AnswerFileOf(int position) const {
+  const std::string_view address = AddressOf(position);
+  if (address.empty()) return {};
+  const auto record = record_.Get(address);
+  return record ? std::filesystem::path(record->answer_file) : std::filesystem::path();
 }
 
 std::vector<campaign::HistoryEntry> CampaignTracker::History(int position) const {

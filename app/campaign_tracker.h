@@ -65,6 +65,23 @@ class CampaignTracker {
   void TitleChanged(const std::string& title);
   // A new document replaced the page.
   void PageReplaced() { answer_page_.clear(); }
+
+  // The page that answered a submission, to be kept as its proof: whose campaign, which entry
+  // (by its address), the site, and when.
+  struct AnswerToKeep {
+    std::string program;
+    std::string address;
+    std::string site;
+    std::time_t when = 0;
+  };
+  // `loaded` hears when the page that answers a submission has loaded whole, and should save it.
+  void OnAnswerLoaded(std::function<void(const AnswerToKeep&)> loaded) {
+    answer_loaded_ = std::move(loaded);
+  }
+  // The answer's page, saved (or why it could not be), is kept in the data folder without
+  // `password`, and the record names its file, or says why there is none.
+  void KeepAnswer(const AnswerToKeep& answer, Result<std::string> mhtml,
+                  std::string_view password);
   // The fill changed fields of the page at `address`.
   void PageFilled(const std::string& address);
   // A form of the page at `page_address` was sent to `target`. The next page loaded answers it.
@@ -100,6 +117,8 @@ class CampaignTracker {
   std::vector<std::string> Programs() const { return record_.Programs(); }
   // The changes of the entry at `position` in the campaign in use, newest first.
   std::vector<campaign::HistoryEntry> History(int position) const;
+  // The file that keeps the page that answered the entry's submission, or the empty path.
+  std::filesystem::path AnswerFileOf(int position) const;
 
   const std::filesystem::path& record_path() const { return record_.path(); }
   const campaign::CampaignRecord& record() const { return record_; }
@@ -122,6 +141,8 @@ class CampaignTracker {
   bool problem_told_ = false;
   std::function<void()> rows_changed_;
   std::function<void(const std::string&)> noticed_;
+  std::function<void(const AnswerToKeep&)> answer_loaded_;
+  std::filesystem::path data_folder_;
 
   mutable std::optional<std::string> totals_;
 

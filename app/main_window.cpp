@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/program_constants.h"
 #include "autofill/page_fill.h"
+#include "base/program_constants.h"
 #include "base/translation.h"
+#include "campaign/kept_answers.h"
 #include "sites/added_links.h"
 #include "sites/web_address.h"
 #include "text/file_io.h"
@@ -188,10 +189,16 @@ void MainWindow::ConnectFill() {
     page_notices_.Filled(reply);
     if (reply.changed > 0) campaign_tracker_.PageFilled(reply.address);
   };
-  browser_.signal_document_complete().connect(
-      [this, told] { page_filler_.Fill(state_.active_item, browser_.CurrentAddress(), told); });
-  browser_.signal_fill_page().connect(
-      [this, told] { page_filler_.FillOnRequest(state_.active_item, told); });
+  // A kept answer is shown as it was kept: the fill never runs on it.
+  const auto kept_answer = [this] {
+    return campaign::IsKeptAnswer(places_.data_folder, browser_.CurrentAddress());
+  };
+  browser_.signal_document_complete().connect([this, told, kept_answer] {
+    if (!kept_answer()) page_filler_.Fill(state_.active_item, browser_.CurrentAddress(), told);
+  });
+  browser_.signal_fill_page().connect([this, told, kept_answer] {
+    if (!kept_answer()) page_filler_.FillOnRequest(state_.active_item, told);
+  });
   browser_.signal_undo_fill().connect([this] { page_filler_.Undo(); });
   browser_.signal_load_committed().connect([this] { page_filler_.PageReplaced(); });
   page_filler_.OnCanUndoChanged(
@@ -207,6 +214,13 @@ void MainWindow::ConnectCampaign() {
   items_context_.item_renamed = [this](const std::string& from, const std::string& to) {
     campaign_tracker_.RenameProgram(from, to);
   };
+  // The page that answers a submission is kept as its proof, without the item's password.
+  campaign_tracker_.OnAnswerLoaded([this](const CampaignTracker::AnswerToKeep& answer) {
+    browser_.SavePage(campaign::kLargestAnswer, [this, answer](Result<std::string> mhtml) {
+      campaign_tracker_.KeepAnswer(answer, std::move(mhtml),
+                                   state_.active_item[items::Field::kPassword]);
+    });
+  });
   handlers_.OnSiteOpened([this](int position) { campaign_tracker_.EntryOpened(position); });
   browser_.signal_document_complete().connect([this] {
     if (!browser_.ShowsErrorPage()) {

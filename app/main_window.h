@@ -132,8 +132,9 @@ class MainWindow : public Gtk::Window, private SiteList::View, private LayoutCon
   SiteListView site_list_view_{site_list_};
   // The campaign: each entry's state, kept in the data folder, and its part of the window.
   CampaignTracker campaign_tracker_{site_list_, handlers_.catalogue(), places_.data_folder};
-  CampaignControls campaign_controls_{*this,    campaign_tracker_, site_list_view_.rows(),
-                                      notices_, shell_,            places_};
+  CampaignControls campaign_controls_{*this,  campaign_tracker_, site_list_view_.rows(),
+                                      notices_, shell_,           places_,
+                                      navigation_};
   Gtk::ProgressBar progress_bar_;
   Gtk::Button next_button_{_("Next")};
   Gtk::Button add_links_button_{_("Add Links")};

@@ -47,7 +47,7 @@ constexpr std::size_t kLongestTitle = 4096;
 // The view and its parts.
 struct WebBrowser::Impl {
   explicit Impl(WebKitWebView* made)
-      : view(made), calls(made), zoom(made), style(made), downloads(made) {}
+      : view(made), calls(made), zoom(made), style(made), downloads(made), saving(made) {}
 
   GObjectPtr<WebKitWebView> view;
   Gtk::Widget* widget = nullptr;
@@ -59,6 +59,7 @@ struct WebBrowser::Impl {
   SiteZoom zoom;
   PageStyle style;
   WebDownloads downloads;
+  PageSaving saving;
   FormSubmissions forms;
   CertificateException certificates;
 
@@ -125,6 +126,7 @@ struct WebBrowser::Handlers {
       impl.forms.PageShown(sites::KeptAddress(webkit_web_view_get_uri(view)));
       impl.downloads.PageChanged();
       impl.calls.DocumentReplaced();
+      impl.saving.DocumentReplaced();
       impl.zoom.PageChanged();
       impl.load_committed = true;
       impl.shows_error_page = std::exchange(impl.error_page_loading, false);
@@ -506,6 +508,10 @@ void WebBrowser::CallScript(const std::string& function_body,
 
 void WebBrowser::SendToPage(const char* name, GVariant* parameters, PageCalls::PageReply done) {
   impl_->calls.SendToPage(name, parameters, std::move(done));
+}
+
+void WebBrowser::SavePage(std::size_t largest, PageSaving::Saved done) {
+  impl_->saving.Save(largest, std::move(done));
 }
 
 void WebBrowser::SetUndoFillEnabled(bool enabled) { impl_->fill_menu.SetUndoEnabled(enabled); }

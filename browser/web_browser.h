@@ -18,6 +18,7 @@
 
 #include "browser/browser_keys.h"
 #include "browser/page_calls.h"
+#include "browser/page_saving.h"
 #include "browser/web_downloads.h"
 
 namespace pelterra::browser {
@@ -79,6 +80,9 @@ class WebBrowser {
                   const std::map<std::string, std::string>& string_args,
                   PageCalls::ScriptDone done);
   void SendToPage(const char* name, GVariant* parameters, PageCalls::PageReply done);
+
+  // Saves the page on screen whole as MHTML (page_saving.h).
+  void SavePage(std::size_t largest, PageSaving::Saved done);
 
   // Whether "Undo Fill" in the page's context menu can be chosen; at first it cannot.
   void SetUndoFillEnabled(bool enabled);

@@ -767,9 +767,9 @@ Status CampaignRecord::NoteAnswerTitle(std::string_view address, std::string_vie
   return Take({std::move(*record)}, {}, {});
 }
 
-Status CampaignRecord::NoteAnswerFile(std::string_view address, std::string_view file,
-                                      std::string_view note) {
-  std::optional<SiteRecord> record = Get(address);
+Status CampaignRecord::NoteAnswerFile(const std::string& program, std::string_view address,
+                                      std::string_view file, std::string_view note) {
+  std::optional<SiteRecord> record = Get(program, address);
   if (!record || record->state != SiteState::kSubmitted) return {};
   record->answer_file = file;
   record->answer_note = note;

@@ -99,9 +99,10 @@ class CampaignRecord {
               std::time_t now);
   // The title of the page that answered the submission of the site at `address`.
   Status NoteAnswerTitle(std::string_view address, std::string_view title);
-  // Where the page that answered the submission of the site at `address` was saved, or why it
-  // was not.
-  Status NoteAnswerFile(std::string_view address, std::string_view file, std::string_view note);
+  // Where the page that answered the submission of the site at `address` in `program`'s campaign
+  // was kept, or why it was not.
+  Status NoteAnswerFile(const std::string& program, std::string_view address,
+                        std::string_view file, std::string_view note);
   // The user marked the sites at `addresses` `state` by hand, at `now`: taken as it is, all in one
   // transaction. Marking a site not visited clears a dead mark too, until the next check.
   Status Mark(const std::vector<std::string>& addresses, SiteState state, std::time_t now);

@@ -6,7 +6,7 @@ set -eu
 # The build makes the tests and benchmarks too, and registers the end-to-end tests with python3;
 # gettext compiles the translations.
 run_packages="cmake ninja-build g++ pkg-config libgtkmm-3.0-dev libwebkit2gtk-4.1-dev
-  libsecret-1-dev libsodium-dev libsoup-3.0-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev python3 gettext
+  libsecret-1-dev libsodium-dev libsoup-3.0-dev libsqlite3-dev libgmime-3.0-dev libgtest-dev libgmock-dev libbenchmark-dev python3 gettext
   gnome-keyring fonts-liberation"
 # cpack -G DEB: dpkg-shlibdeps computes the dependencies, file finds the programs.
 package_packages="$run_packages dpkg-dev file"

@@ -1,0 +1,241 @@
+#include "campaign/kept_answers.h"
+
+#include <gmime/gmime.h>
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+#include "base/glib_ptr.h"
+#include "base/translation.h"
+#include "text/atomic_file.h"
+#include "text/file_io.h"
+#include "text/local_time.h"
+
+namespace pelterra::campaign {
+namespace {
+
+// What stands in a kept answer where the secret stood.
+constexpr std::string_view kHidden = "********";
+
+struct FormatOptionsDeleter {
+  void operator()(GMimeFormatOptions* options) const { g_mime_format_options_free(options); }
+};
+
+void InitGMime() {
+  static std::once_flag once;
+  std::call_once(once, [] { g_mime_init(); });
+}
+
+// `secret` percent-encoded as a form sent by GET writes it into an address
+// (application/x-www-form-urlencoded: letters, digits and "*-._" kept, a space as "+").
+std::string FormEncoded(std::string_view secret) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string encoded;
+  for (const unsigned char c : secret) {
+    if (g_ascii_isalnum(c) || c == '*' || c == '-' || c == '.' || c == '_') {
+      encoded += static_cast<char>(c);
+    } else if (c == ' ') {
+      encoded += '+';
+    } else {
+      encoded += '%';
+      encoded += kHex[c >> 4];
+      encoded += kHex[c & 0xF];
+    }
+  }
+  return encoded;
+}
+
+// Every form in which a page or its address may hold `secret`, longest first.
+std::vector<std::string> FormsOf(std::string_view secret) {
+  const std::string text(secret);
+  std::vector<std::string> forms = {text, FormEncoded(secret)};
+  const GCharPtr escaped(g_uri_escape_string(text.c_str(), nullptr, TRUE));
+  if (escaped) forms.emplace_back(escaped.get());
+  const GCharPtr markup(g_markup_escape_text(text.c_str(), static_cast<gssize>(text.size())));
+  if (markup) forms.emplace_back(markup.get());
+  std::sort(forms.begin(), forms.end(),
+            [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  forms.erase(std::unique(forms.begin(), forms.end()), forms.end());
+  return forms;
+}
+
+// `text` with each of `forms` replaced by kHidden; whether any was there.
+bool Hide(std::string& text, const std::vector<std::string>& forms) {
+  bool hidden = false;
+  for (const std::string& form : forms) {
+    for (auto at = text.find(form); at != std::string::npos; at = text.find(form, at)) {
+      text.replace(at, form.size(), kHidden);
+      at += kHidden.size();
+      hidden = true;
+    }
+  }
+  return hidden;
+}
+
+bool Holds(std::string_view text, const std::vector<std::string>& forms) {
+  return std::any_of(forms.begin(), forms.end(), [&](const std::string& form) {
+    return text.find(form) != std::string_view::npos;
+  });
+}
+
+// The forms of the secret, with those in the part's own character set when it has another.
+std::vector<std::string> FormsIn(GMimeObject* part, const std::vector<std::string>& forms) {
+  std::vector<std::string> all = forms;
+  const char* charset = g_mime_object_get_content_type_parameter(part, "charset");
+  if (!charset || g_ascii_strcasecmp(charset, "utf-8") == 0) return all;
+  for (const std::string& form : forms) {
+    gsize written = 0;
+    const GCharPtr converted(g_convert(form.data(), static_cast<gssize>(form.size()), charset,
+                                       "UTF-8", nullptr, &written, nullptr));
+    if (converted && written > 0) all.emplace_back(converted.get(), written);
+  }
+  return all;
+}
+
+// The decoded bytes of a leaf part.
+std::string ContentOf(GMimePart* part) {
+  GMimeDataWrapper* content = g_mime_part_get_content(part);
+  if (!content) return {};
+  GObjectPtr<GMimeStream> decoded(g_mime_stream_mem_new());
+  g_mime_data_wrapper_write_to_stream(content, decoded.get());
+  GByteArray* bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(decoded.get()));
+  return std::string(reinterpret_cast<const char*>(bytes->data), bytes->len);
+}
+
+// What a walk over the message does to each header and part: hides the secret, or only looks.
+struct Walk {
+  const std::vector<std::string>& forms;
+  GMimeFormatOptions* options;
+  bool change;
+  bool found = false;
+};
+
+void WalkHeaders(GMimeObject* object, Walk& walk) {
+  GMimeHeaderList* headers = g_mime_object_get_header_list(object);
+  for (int i = 0; headers && i < g_mime_header_list_get_count(headers); ++i) {
+    GMimeHeader* header = g_mime_header_list_get_header_at(headers, i);
+    const char* value = g_mime_header_get_value(header);
+    std::string text = value ? value : "";
+    if (walk.change) {
+      if (Hide(text, walk.forms)) {
+        walk.found = true;
+        g_mime_header_set_value(header, walk.options, text.c_str(), "utf-8");
+      }
+      continue;
+    }
+    // As the header is written, folded and encoded, too.
+    const char* raw = g_mime_header_get_raw_value(header);
+    if (Holds(text, walk.forms) || Holds(raw ? raw : "", walk.forms)) walk.found = true;
+  }
+}
+
+void WalkPart(GMimeObject* /*parent*/, GMimeObject* object, gpointer data) {
+  Walk& walk = *static_cast<Walk*>(data);
+  WalkHeaders(object, walk);
+  if (!GMIME_IS_PART(object)) return;
+  GMimePart* part = GMIME_PART(object);
+  const std::vector<std::string> forms = FormsIn(object, walk.forms);
+  std::string content = ContentOf(part);
+  if (!Holds(content, forms)) return;
+  walk.found = true;
+  if (!walk.change) return;
+  Hide(content, forms);
+  const GMimeContentEncoding encoding = g_mime_part_get_content_encoding(part);
+  GObjectPtr<GMimeStream> stream(
+      g_mime_stream_mem_new_with_buffer(content.data(), content.size()));
+  GObjectPtr<GMimeDataWrapper> wrapper(
+      g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
+  g_mime_part_set_content(part, wrapper.get());
+  g_mime_part_set_content_encoding(part, encoding);
+}
+
+GObjectPtr<GMimeMessage> Parse(std::string_view mhtml) {
+  GObjectPtr<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(mhtml.data(), mhtml.size()));
+  GObjectPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
+  return GObjectPtr<GMimeMessage>(g_mime_parser_construct_message(parser.get(), nullptr));
+}
+
+// Whether a file's name may hold `c` as it is: what no file system or shell treats specially.
+bool Plain(char c) {
+  return g_ascii_isalnum(c) || c == '-' || c == '_' || c == '.' || c == ' ' || (c & 0x80) != 0;
+}
+
+std::string NamePart(std::string_view text, std::size_t longest) {
+  std::string name;
+  for (const char c : text.substr(0, longest)) name += Plain(c) ? c : '_';
+  // Never a hidden file, nor a name that ends between the bytes of a character.
+  while (!name.empty() && name.front() == '.') name.erase(name.begin());
+  while (!name.empty() && !g_utf8_validate(name.data(), static_cast<gssize>(name.size()), nullptr)) {
+    name.pop_back();
+  }
+  return name;
+}
+
+}  // namespace
+
+Result<std::string> WithoutSecret(std::string_view mhtml, std::string_view secret) {
+  InitGMime();
+  const GObjectPtr<GMimeMessage> message = Parse(mhtml);
+  if (!message) return Error{ErrorKind::kInvalidData, N_("the saved page is no MHTML file")};
+  if (secret.empty()) return std::string(mhtml);
+  const std::vector<std::string> forms = FormsOf(secret);
+  std::unique_ptr<GMimeFormatOptions, FormatOptionsDeleter> options(g_mime_format_options_new());
+  g_mime_format_options_set_newline_format(options.get(), GMIME_NEWLINE_FORMAT_DOS);
+  Walk hide{forms, options.get(), /*change=*/true};
+  WalkHeaders(GMIME_OBJECT(message.get()), hide);
+  g_mime_message_foreach(message.get(), WalkPart, &hide);
+  std::string kept(mhtml);
+  if (hide.found) {
+    GObjectPtr<GMimeStream> written(g_mime_stream_mem_new());
+    if (g_mime_object_write_to_stream(GMIME_OBJECT(message.get()), options.get(),
+                                      written.get()) < 0) {
+      return Error{ErrorKind::kInvalidData, N_("the saved page could not be written")};
+    }
+    GByteArray* bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(written.get()));
+    kept.assign(reinterpret_cast<const char*>(bytes->data), bytes->len);
+  }
+  // Read again as the browser will: nothing of the secret may be left, in any part or header.
+  const GObjectPtr<GMimeMessage> again = Parse(kept);
+  Walk look{forms, options.get(), /*change=*/false};
+  if (again) {
+    WalkHeaders(GMIME_OBJECT(again.get()), look);
+    g_mime_message_foreach(again.get(), WalkPart, &look);
+  }
+  if (!again || look.found || Holds(kept, forms)) {
+    return Error{ErrorKind::kInvalidData,
+                 N_("the item's password could not be taken out of the saved page")};
+  }
+  return kept;
+}
+
+Result<std::filesystem::path> KeepAnswer(const std::filesystem::path& data_folder,
+                                         std::string_view program, std::string_view site,
+                                         std::time_t when, std::string_view mhtml) {
+  const std::filesystem::path folder = data_folder / kAnswersFolderName;
+  if (Status made = text::CreateFolders(folder); !made) return made.error();
+  // "Program - site - 20261218-101500.mhtml", numbered when a file of that name is there.
+  const std::string program_part = program.empty() ? _("no item") : NamePart(program, 80);
+  const std::string stem = program_part + " - " + NamePart(site, 80) + " - " +
+                           text::LocalTime(when, text::TimeFormat::kFileStamp);
+  for (int number = 1; number < 1000; ++number) {
+    const std::filesystem::path file =
+        folder / (stem + (number > 1 ? " (" + std::to_string(number) + ")" : "") + ".mhtml");
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::symlink_status(file, error))) continue;
+    if (Status written = text::WriteFileAtomically(file, mhtml); !written) return written.error();
+    return file;
+  }
+  return Error{ErrorKind::kIo, N_("too many answers of the same second")};
+}
+
+bool IsKeptAnswer(const std::filesystem::path& data_folder, std::string_view address) {
+  const std::string text(address);
+  const GCharPtr path(g_filename_from_uri(text.c_str(), nullptr, nullptr));
+  if (!path) return false;
+  const std::filesystem::path file = std::filesystem::path(path.get()).lexically_normal();
+  const std::filesystem::path folder = (data_folder / kAnswersFolderName).lexically_normal();
+  return file.parent_path() == folder;
+}
+
+}  // namespace pelterra::campaign
