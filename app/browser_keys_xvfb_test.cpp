@@ -265,6 +265,35 @@ TEST_F(BrowserKeysXvfbTest, CtrlFFindsInThePageCountsTheMatchesAndEscapeClosesTh
   EXPECT_TRUE(page().has_focus()) << "the page has the keyboard again";
 }
 
+// F3 and Ctrl+G go to the next match, Shift+F3 and Ctrl+Shift+G to the previous one; with
+// nothing to find yet, they open the bar to ask.
+TEST_F(BrowserKeysXvfbTest, F3AndCtrlGGoFromMatchToMatch) {
+  ASSERT_TRUE(Load(server_.origin() + "/fruit"));
+  ASSERT_TRUE(ClickWithPointer(page()));
+  browser::FindBar& bar = browser().find_bar();
+  ASSERT_TRUE(PressRealKeys("F3"));
+  ASSERT_TRUE(RunUntil([&] { return bar.IsOpen(); }));
+  ASSERT_TRUE(TypeText("apple"));
+  auto* matches = dynamic_cast<Gtk::Label*>(FindByAccessibleName(bar, "Matches"));
+  ASSERT_NE(matches, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return matches->get_text() == "3 matches"; }));
+  // Which paragraph the match in sight is in: the page's selection follows the find.
+  const auto match = [&] {
+    return RunInPage("const s = getSelection(); return s.rangeCount ? "
+                     "[...document.querySelectorAll('p')].indexOf(s.anchorNode.parentElement) + "
+                     "'' : 'none';")
+        .value_or("");
+  };
+  ASSERT_TRUE(RunUntil([&] { return match() == "0"; })) << match();
+  const std::vector<std::pair<std::string, std::string>> steps = {
+      {"F3", "2"}, {"ctrl+g", "3"}, {"shift+F3", "2"}, {"ctrl+shift+g", "0"}, {"shift+F3", "3"}};
+  for (const auto& [keys, expected] : steps) {
+    ASSERT_TRUE(PressRealKeys(keys));
+    EXPECT_TRUE(RunUntil([&] { return match() == expected; }, std::chrono::seconds(10)))
+        << keys << ": " << match();
+  }
+}
+
 TEST_F(BrowserKeysXvfbTest, CtrlPOffersToPrintThePage) {
   ASSERT_TRUE(Load(server_.origin() + "/first"));
   ASSERT_TRUE(ClickWithPointer(page()));

@@ -214,9 +214,14 @@ void CampaignControls::CheckFinished(campaign::CheckEnd end) {
   notices_.Show(
       kCheckTopic,
       // TRANSLATORS: %1 sites of %2 checked; %3 what was found.
-      stopped ? Compose(_("Check Sites stopped after %1 of %2 sites: %3."), {done, total, found})
+      stopped ? Compose(TranslateCount("Check Sites stopped after %1 of %2 site: %3.",
+                                       "Check Sites stopped after %1 of %2 sites: %3.",
+                                       checker_->total()),
+                        {done, total, found})
               // TRANSLATORS: %1 sites checked; %2 what was found.
-              : Compose(_("Check Sites checked %1 sites: %2."), {total, found}),
+              : Compose(TranslateCount("Check Sites checked %1 site: %2.",
+                                       "Check Sites checked %1 sites: %2.", checker_->total()),
+                        {total, found}),
       {}, Gtk::MESSAGE_INFO);
 }
 

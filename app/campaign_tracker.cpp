@@ -185,7 +185,7 @@ std::string CampaignTracker::Totals() const {
   return *totals_;
 }
 
-bool CampaignTracker::AnyWorkDone() const { return record_.CountSites() > 0; }
+bool CampaignTracker::AnyWorkDone() const { return record_.HasStates(); }
 
 std::optional<int> CampaignTracker::NextNotDone(int from) const {
   const int count = list_.Count();
@@ -229,10 +229,10 @@ Status CampaignTracker::WriteReport(const std::filesystem::path& file,
       csv += campaign::CsvRecord(
           {std::string(list_.Text(position)), std::string(address),
            std::string(campaign::StateName(record.state)),
-           record.changed ? text::LocalTime(record.changed, text::TimeFormat::kSeconds) : "",
+           record.changed ? text::LocalTime(record.changed, text::TimeFormat::kIso8601) : "",
            record.submitted_to, record.answer_title,
            checked ? campaign::OutcomeText(record.check, record.check_detail) : "",
-           checked ? text::LocalTime(record.checked, text::TimeFormat::kSeconds) : "", name,
+           checked ? text::LocalTime(record.checked, text::TimeFormat::kIso8601) : "", name,
            AnswerCell(record)});
     }
   }

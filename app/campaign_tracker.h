@@ -52,7 +52,7 @@ class CampaignTracker {
   void OnRowsChanged(std::function<void()> changed) { rows_changed_ = std::move(changed); }
 
   // The address that the entry at `position` is recorded by: the one a click on it opens. Empty
-  // for an entry that opens nothing. Valid until the list's entries change.
+  // for an entry that opens nothing. Valid until the list's entries or the site table change.
   std::string_view AddressOf(int position) const { return catalogue_.AddressOf(position); }
   // The list's entries changed.
   void EntriesChanged();
@@ -97,7 +97,7 @@ class CampaignTracker {
   // A character that shows the entry's state beside its label, or the empty text (not visited).
   std::string_view RowSymbol(int position) const;
   // The state's name and time, and what Check Sites found when the site is not reachable:
-  // "Submitted 2026-12-17 14:02, Gone (404)".
+  // "Submitted 12/17/2026 02:02:09 PM, Gone (404)", the time as the user's locale writes it.
   std::string RowDescription(int position) const;
   // "132 of 480 submitted, 12 skipped, 9 dead".
   std::string Totals() const;

@@ -93,7 +93,7 @@ TEST_F(CampaignTrackerTest, WorkOnTheEntrysSiteMovesItOnAndNeverBack) {
   std::ifstream in(report, std::ios::binary);
   std::string csv((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(csv.find("directory,http://www.directory.org/submit.php,Submitted," +
-                     text::LocalTime(kNow + 60, text::TimeFormat::kSeconds) +
+                     text::LocalTime(kNow + 60, text::TimeFormat::kIso8601) +
                      ",http://www.directory.org/save.php,\"Thank you, \"\"Pelterra\"\"\",,,,\r\n"),
             std::string::npos)
       << csv;

@@ -21,6 +21,7 @@
 #include "tests/support/main_window_harness.h"
 #include "tests/support/private_mounts.h"
 #include "tests/support/real_input.h"
+#include "text/local_time.h"
 
 namespace pelterra::app {
 namespace {
@@ -284,7 +285,9 @@ TEST_F(CampaignXvfbTest, EachItemHasACampaignOfItsOwn) {
   ChooseItem("Alpha Shop");
   EXPECT_EQ(StateOf(kFirstLink), SiteState::kSubmitted);
   EXPECT_EQ(StateOf(kFirstLink + 1), SiteState::kNotVisited);
-  EXPECT_TRUE(Description(kFirstLink).starts_with("Submitted 20")) << Description(kFirstLink);
+  EXPECT_EQ(Description(kFirstLink),
+            "Submitted " + text::LocalTime(window().campaign_tracker().BriefOf(kFirstLink).changed))
+      << Description(kFirstLink);
   EXPECT_NE(NoticeButton("Continue at " + Local("/later")), nullptr) << Notice().value_or("");
   ChooseItem("Beta Shop");
   EXPECT_EQ(StateOf(kFirstLink), SiteState::kNotVisited);
@@ -446,7 +449,9 @@ TEST_F(CampaignXvfbTest, TheUsersWorkSetsEachStateWhichOutlivesARestart) {
   RunInPage("document.getElementById('send').click(); return '';");
   ASSERT_TRUE(WaitForDocument(Local("/sent")));
   ASSERT_TRUE(RunUntil([&] { return StateOf(kFirstLink) == SiteState::kSubmitted; }));
-  EXPECT_TRUE(Description(kFirstLink).starts_with("Submitted 20")) << Description(kFirstLink);
+  EXPECT_EQ(Description(kFirstLink),
+            "Submitted " + text::LocalTime(window().campaign_tracker().BriefOf(kFirstLink).changed))
+      << Description(kFirstLink);
 
   // A load that fails: the program's own page about it counts as no page of the site.
   completed = 0;
@@ -548,7 +553,7 @@ TEST_F(CampaignXvfbTest, WhatAnEntryOpensIsWhatTheRecordTheReportAndCheckSitesNa
             std::vector<std::string>{Local("/submit.php?id=5")});
   ChooseFromMenu(kFirstLink, "check-sites");
   ASSERT_TRUE(RunUntil([&] { return !window().campaign_controls().checking(); }));
-  EXPECT_EQ(Notice(), "Check Sites checked 1 sites: 0 dead, 0 moved, 0 with server errors.");
+  EXPECT_EQ(Notice(), "Check Sites checked 1 site: 0 dead, 0 moved, 0 with server errors.");
 
   test_support::TempFolder out;
   std::string said;

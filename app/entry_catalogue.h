@@ -3,10 +3,10 @@
 // address's site. Navigation, the campaign record, the password's scope, Check Sites and the
 // report all ask here, so that they can never disagree about an entry.
 //
-// Built once for each list and table: an entry whose label is a web address is found through a
-// sorted index of the table's web addresses, built in one go and dropped once every such entry is
-// known; any other entry is looked up in the table the first time it is asked about. Four bytes an
-// entry are kept.
+// Built once for each list and table: an entry whose label begins "http" is found through a
+// sorted index of the table's text from each place where an entry holds "http" (where any such
+// label must begin), built in one go and dropped once every such entry is known; any other entry
+// is looked up in the table the first time it is asked about. Four bytes an entry are kept.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
+
+#include "app/site_lookup.h"
 
 namespace pelterra::app {
 namespace {
@@ -109,6 +112,33 @@ TEST_F(EntryCatalogueTest, APageBelongsWhenItsSiteIsTheSiteOfAnAddressAnEntryOpe
   EXPECT_FALSE(catalogue_.HasSite("http://opened.org/"));
   catalogue_.Opened("http://www.opened.org/form");
   EXPECT_TRUE(catalogue_.HasSite("http://opened.org/"));
+}
+
+// The index gives what the table's own lookup gives, for every entry of lists made at random from
+// overlapping addresses, script lines, addresses inside others and links added more than once.
+TEST_F(EntryCatalogueTest, TheIndexAgreesWithTheTablesLookup) {
+  const std::vector<std::string> parts = {"http://a.test/", "https://a.test/x", "http://b.test/?u=",
+                                          "javascript:", "http", "x", "/", "?id=1", "HTTP://a.test/"};
+  std::mt19937 random(20261218);
+  const auto made = [&] {
+    std::string text;
+    for (int count = 1 + static_cast<int>(random() % 3); count > 0; --count) {
+      text += parts[random() % parts.size()];
+    }
+    return text;
+  };
+  for (int round = 0; round < 20; ++round) {
+    std::vector<std::string> directory;
+    for (int i = 0; i < 15; ++i) directory.push_back(made());
+    std::string links;
+    for (int i = 0; i < 30; ++i) links += made() + "\r\n";
+    List(directory, links);
+    AddLinks(made() + "\r\n" + made() + "\r\n");  // the table holds the links twice now
+    for (int position = 0; position < list_.Count(); ++position) {
+      EXPECT_EQ(catalogue_.AddressOf(position), ResolveSiteUrl(table_, list_.Text(position)))
+          << "round " << round << ", entry \"" << list_.Text(position) << "\"";
+    }
+  }
 }
 
 }  // namespace

@@ -48,12 +48,18 @@ MainWindow::MainWindow(SharedState& state, Shell& shell, items::SecretStore& sec
           },
           [this](const std::string& address) { return handlers_.catalogue().HasSite(address); }),
       page_notices_(browser_, notices_,
-                    [this](const std::string& address) {
-                      page_filler_.FillPassword(state_.active_item, address,
-                                                [this](const autofill::FillReply& reply) {
-                                                  page_notices_.Filled(reply);
-                                                });
-                    }),
+                    {.fill_password =
+                         [this](const std::string& address) {
+                           page_filler_.FillPassword(state_.active_item, address,
+                                                     [this](const autofill::FillReply& reply) {
+                                                       page_notices_.Filled(reply);
+                                                     });
+                         },
+                     // An item is chosen by its title, which names its file.
+                     .no_item_chosen =
+                         [this] { return state_.active_item[items::Field::kTitle].empty(); },
+                     .choose_item = [this] { OnItemsChosen(); },
+                     .undo_fill = [this] { page_filler_.Undo(); }}),
       handlers_(state, site_list_, navigation_, places_) {
   set_title("Pelterra");
   // The icon theme is read once the window is on its way, so that the first page's engine starts
@@ -210,16 +216,19 @@ void MainWindow::ConnectCampaign() {
   items_context_.item_activated = [this] {
     campaign_tracker_.UseProgram(state_.active_item[items::Field::kTitle]);
     campaign_controls_.OfferToContinue();
+    page_notices_.ItemChosen();
   };
   items_context_.item_renamed = [this](const std::string& from, const std::string& to) {
     campaign_tracker_.RenameProgram(from, to);
   };
   // The page that answers a submission is kept as its proof, without the item's password.
+  // The password is the one that the page could have been given: the item's as the answer loaded.
   campaign_tracker_.OnAnswerLoaded([this](const CampaignTracker::AnswerToKeep& answer) {
-    browser_.SavePage(campaign::kLargestAnswer, [this, answer](Result<std::string> mhtml) {
-      campaign_tracker_.KeepAnswer(answer, std::move(mhtml),
-                                   state_.active_item[items::Field::kPassword]);
-    });
+    browser_.SavePage(campaign::kLargestAnswer,
+                      [this, answer, password = state_.active_item[items::Field::kPassword]](
+                          Result<std::string> mhtml) {
+                        campaign_tracker_.KeepAnswer(answer, std::move(mhtml), password);
+                      });
   });
   handlers_.OnSiteOpened([this](int position) { campaign_tracker_.EntryOpened(position); });
   browser_.signal_document_complete().connect([this] {

@@ -32,10 +32,12 @@ class MainWindowXvfbTest : public ::testing::Test, protected test_support::MainW
  protected:
   MainWindowXvfbTest()
       : server_([](const std::string& target) {
+          // Fields that hold what the user typed before the page loaded, on /typed pages.
+          const std::string value = target.starts_with("/typed") ? " value='typed'" : "";
           return HttpResponse{200, "text/html; charset=utf-8",
                               "<html><head><title>served</title></head><body>" + target +
-                                  "<form><input name='site_name'><input name='email'></form>"
-                                  "</body></html>"};
+                                  "<form><input name='site_name'" + value + "><input name='email'" +
+                                  value + "></form></body></html>"};
         }) {
     WriteFile("addedlinks.txt", server_.origin() + "/submit.html\r\n");
   }
@@ -98,6 +100,44 @@ TEST_F(MainWindowXvfbTest, PagesThatLoadAreFilledFromTheActiveItem) {
     pelterra::test_support::RunFor(std::chrono::milliseconds(100));
     return values == "Best Shop|owner@shop.example";
   })) << values.value_or("(no result)");
+}
+
+// With no item chosen, a fill empties the fields that the rules match: the notice bar says so,
+// once a run, with "Choose Item..." (the Items dialog) and "Undo Fill".
+TEST_F(MainWindowXvfbTest, AFillWithoutAnItemSaysSoOnceARunAndCanBeUndone) {
+  StartUp();
+  const auto values = [&] {
+    return RunInPage("return [...document.querySelectorAll('input')].map(e => e.value).join('|');");
+  };
+  ASSERT_TRUE(Load(server_.origin() + "/typed.html"));
+  ASSERT_TRUE(pelterra::test_support::RunUntil([&] { return Notice().has_value(); }));
+  EXPECT_EQ(Notice(), "No item is chosen: the fields that the rules match were emptied.");
+  EXPECT_EQ(values(), "|");
+
+  ASSERT_NE(NoticeButton("Choose Item..."), nullptr);
+  NoticeButton("Undo Fill")->clicked();
+  ASSERT_TRUE(pelterra::test_support::RunUntil([&] { return values() == "typed|typed"; }));
+  EXPECT_EQ(Notice(), std::nullopt);
+
+  ASSERT_TRUE(Load(server_.origin() + "/typed.html?again"));
+  ASSERT_TRUE(pelterra::test_support::RunUntil([&] { return values() == "|"; }));
+  pelterra::test_support::RunFor(std::chrono::milliseconds(300));
+  EXPECT_EQ(Notice(), std::nullopt) << "once a run";
+
+  // The next start says it again; "Choose Item..." opens the Items dialog.
+  StartUp();
+  ASSERT_TRUE(Load(server_.origin() + "/typed.html"));
+  ASSERT_TRUE(pelterra::test_support::RunUntil([&] { return Notice().has_value(); }));
+  bool items_shown = false;
+  {
+    pelterra::test_support::DialogDriver driver;
+    driver.Then<items::ItemsDialog>([&](items::ItemsDialog& items) {
+      items_shown = true;
+      items.cancel_button().clicked();
+    });
+    NoticeButton("Choose Item...")->clicked();
+  }
+  EXPECT_TRUE(items_shown);
 }
 
 TEST_F(MainWindowXvfbTest, NewWindowGoesToTheDefaultBrowser) {

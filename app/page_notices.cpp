@@ -12,12 +12,12 @@ constexpr char kPasswordTopic[] = "password";
 constexpr char kPermissionTopic[] = "permission";
 constexpr char kFillTopic[] = "fill";
 constexpr char kSiteTopic[] = "site";
+constexpr char kNoItemTopic[] = "no-item";
 
 }  // namespace
 
-PageNotices::PageNotices(browser::WebBrowser& browser, NoticeBar& notices,
-                         std::function<void(const std::string&)> fill_password)
-    : browser_(browser), notices_(notices), fill_password_(std::move(fill_password)) {
+PageNotices::PageNotices(browser::WebBrowser& browser, NoticeBar& notices, Actions actions)
+    : browser_(browser), notices_(notices), actions_(std::move(actions)) {
   browser_.signal_load_committed().connect([this] { PageReplaced(); });
   browser_.signal_permission_refused().connect(
       [this](const std::string& address, const std::string& what) {
@@ -30,7 +30,23 @@ PageNotices::PageNotices(browser::WebBrowser& browser, NoticeBar& notices,
 void PageNotices::Filled(const autofill::FillReply& reply) {
   if (reply.withheld > 0) PasswordWithheld(reply.address);
   if (reply.problem != autofill::PageProblem::kNone) NotFilled(reply);
+  if (reply.changed > 0 && actions_.no_item_chosen()) EmptiedWithoutItem();
 }
+
+void PageNotices::EmptiedWithoutItem() {
+  if (no_item_told_) return;
+  no_item_told_ = true;
+  notices_.Show(kNoItemTopic, _("No item is chosen: the fields that the rules match were emptied."),
+                {{_("Choose Item..."), actions_.choose_item},
+                 {_("Undo Fill"),
+                  [this] {
+                    notices_.Hide(kNoItemTopic);
+                    actions_.undo_fill();
+                  }}},
+                Gtk::MESSAGE_INFO);
+}
+
+void PageNotices::ItemChosen() { notices_.Hide(kNoItemTopic); }
 
 void PageNotices::PageReplaced() {
   // The notices about the page went with it.
@@ -53,7 +69,7 @@ void PageNotices::PasswordWithheld(const std::string& address) {
                 Compose(_("The password was not filled in because %1 is not one of the list's "
                           "sites."),
                         {host.empty() ? address : host}),
-                {{_("Fill Password Here"), [this, address] { fill_password_(address); }}},
+                {{_("Fill Password Here"), [this, address] { actions_.fill_password(address); }}},
                 Gtk::MESSAGE_INFO);
 }
 
@@ -81,12 +97,17 @@ void PageNotices::NotFilled(const autofill::FillReply& reply) {
   std::string why;
   switch (reply.problem) {
     case autofill::PageProblem::kTooManyElements:
-      why = Compose(_("it holds %1 elements, more than the %2 that Pelterra fills"),
+      why = Compose(TranslateCount("it holds %1 element, more than the %2 that Pelterra fills",
+                                   "it holds %1 elements, more than the %2 that Pelterra fills",
+                                   reply.amount),
                     {std::to_string(reply.amount), std::to_string(autofill::kMaxFillElements)});
       break;
     case autofill::PageProblem::kNameTooLong:
       why = Compose(
-          _("one of its fields has a name of %1 characters, more than the %2 that Pelterra reads"),
+          TranslateCount(
+              "one of its fields has a name of %1 character, more than the %2 that Pelterra reads",
+              "one of its fields has a name of %1 characters, more than the %2 that Pelterra reads",
+              reply.amount),
           {std::to_string(reply.amount), std::to_string(autofill::kMaxFieldNameLength)});
       break;
     case autofill::PageProblem::kScriptFailed:

@@ -41,6 +41,14 @@ BrowserCommand BrowserCommandOf(guint keyval, guint state) {
     case GDK_KEY_f:
     case GDK_KEY_F:
       return only(GDK_CONTROL_MASK, BrowserCommand::kFind);
+    case GDK_KEY_F3:
+      return modifiers == GDK_SHIFT_MASK ? BrowserCommand::kFindPrevious
+                                         : only(0, BrowserCommand::kFindNext);
+    case GDK_KEY_g:
+    case GDK_KEY_G:
+      return modifiers == (GDK_CONTROL_MASK | GDK_SHIFT_MASK)
+                 ? BrowserCommand::kFindPrevious
+                 : only(GDK_CONTROL_MASK, BrowserCommand::kFindNext);
     case GDK_KEY_p:
     case GDK_KEY_P:
       return only(GDK_CONTROL_MASK, BrowserCommand::kPrint);

@@ -29,6 +29,12 @@ TEST(BrowserKeysTest, EachKeyWithItsModifiersOnly) {
       {GDK_KEY_0, GDK_CONTROL_MASK, BrowserCommand::kZoomReset},
       {GDK_KEY_f, GDK_CONTROL_MASK, BrowserCommand::kFind},
       {GDK_KEY_f, GDK_CONTROL_MASK | GDK_MOD1_MASK, BrowserCommand::kNone},
+      {GDK_KEY_F3, 0, BrowserCommand::kFindNext},
+      {GDK_KEY_F3, GDK_SHIFT_MASK, BrowserCommand::kFindPrevious},
+      {GDK_KEY_F3, GDK_CONTROL_MASK, BrowserCommand::kNone},
+      {GDK_KEY_g, GDK_CONTROL_MASK, BrowserCommand::kFindNext},
+      {GDK_KEY_G, GDK_CONTROL_MASK | GDK_SHIFT_MASK, BrowserCommand::kFindPrevious},
+      {GDK_KEY_g, 0, BrowserCommand::kNone},  // typed text
       {GDK_KEY_p, GDK_CONTROL_MASK, BrowserCommand::kPrint},
       {GDK_KEY_a, GDK_CONTROL_MASK, BrowserCommand::kNone},  // the text box's own
   };

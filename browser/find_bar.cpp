@@ -52,6 +52,9 @@ FindBar::FindBar() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4) {
       },
       false);
   entry_.signal_stop_search().connect([this] { Close(); });
+  // The entry's own Ctrl+G and Ctrl+Shift+G.
+  entry_.signal_next_match().connect([this] { next_.emit(); });
+  entry_.signal_previous_match().connect([this] { previous_.emit(); });
   previous_button_.signal_clicked().connect([this] { previous_.emit(); });
   next_button_.signal_clicked().connect([this] { next_.emit(); });
   close_button_.signal_clicked().connect([this] { Close(); });

@@ -92,7 +92,9 @@ std::string ErrorPage(const std::string& address, const std::string& reason,
       {"heading", _("This page could not be loaded")},
       {"introduction", _("Pelterra asked for the page below, but it did not arrive.")},
       {"engine_said", _("The browser engine said:")},
-      {"not_trusted", _("The site's certificate cannot be trusted:")},
+      // TRANSLATORS: before what is wrong with the certificate, which the page said cannot be
+      // trusted.
+      {"not_trusted", _("What is wrong with it:")},
       {"issued_to", _("Issued to")},
       {"issued_by", _("Issued by")},
       {"valid_from_term", _("Valid from")},

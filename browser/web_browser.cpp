@@ -473,6 +473,19 @@ bool WebBrowser::RunCommand(BrowserCommand command) {
     case BrowserCommand::kFind:
       impl_->find_bar.Open();
       return true;
+    case BrowserCommand::kFindNext:
+    case BrowserCommand::kFindPrevious:
+      // A closed bar opens (and finds its text again); with nothing to find, it asks for it.
+      if (!impl_->find_bar.IsOpen() || impl_->find_bar.Text().empty()) {
+        impl_->find_bar.Open();
+        return true;
+      }
+      if (command == BrowserCommand::kFindNext) {
+        webkit_find_controller_search_next(impl_->Finder());
+      } else {
+        webkit_find_controller_search_previous(impl_->Finder());
+      }
+      return true;
     case BrowserCommand::kPrint:
       ShowPrintDialog(view);
       return true;

@@ -266,6 +266,13 @@ TEST_F(EmbeddedBrowserXvfbTest, AnUntrustedCertificateIsShownAndCanBeAcceptedFor
   EXPECT_EQ(Run("return document.getElementById('host').textContent;"), "127.0.0.1");
   EXPECT_EQ(Run("return document.getElementById('certificate-problem').textContent;"),
             "it is not signed by an authority that this computer trusts (it may be self-signed)");
+  // The problem is stated once: in the certificate's part.
+  for (const char* once : {"it is not signed by", "cannot be trusted"}) {
+    EXPECT_EQ(Run(std::string("return String(document.body.innerText.split('") + once +
+                  "').length - 1);"),
+              "1")
+        << once;
+  }
   const auto subject = Run("return document.getElementById('subject').textContent;");
   EXPECT_NE(subject.value_or("").find("CN=127.0.0.1"), std::string::npos) << *subject;
   EXPECT_NE(subject.value_or("").find("O=Pelterra Test Server"), std::string::npos) << *subject;

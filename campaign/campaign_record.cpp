@@ -328,6 +328,16 @@ std::optional<CampaignRecord::OpenFailure> CampaignRecord::OpenExisting(bool wri
     if (failure && failure->kind == OpenFailure::Kind::kKept) {
       if (!OpenDatabase(ImmutableUri(path_), kFlags | SQLITE_OPEN_READONLY)) failure.reset();
     }
+    // A record of an earlier version that cannot be written is read through a copy in memory,
+    // brought up to date there: the file stays as it is.
+    if (!failure) {
+      if (Status copied = UpgradeInMemory(); !copied) {
+        const int code = sqlite3_extended_errcode(db_);
+        CloseDatabase();
+        return OpenFailure{IsDamage(code) ? OpenFailure::Kind::kDamaged : OpenFailure::Kind::kKept,
+                           copied.error().message};
+      }
+    }
   }
   if (failure) return failure;
   if (Status loaded = LoadBriefs(); !loaded) {
@@ -384,6 +394,37 @@ Status CampaignRecord::Prepare() {
       !wal) {
     return wal;
   }
+  if (Status upgraded = Upgrade(); !upgraded) return upgraded;
+  // The pages that held the old addresses leave the journal too.
+  Execute(db_, "PRAGMA wal_checkpoint(TRUNCATE)").IgnoreError();
+  return {};
+}
+
+Status CampaignRecord::UpgradeInMemory() {
+  const std::optional<std::int64_t> version = QueryNumber(db_, "PRAGMA user_version");
+  const std::optional<std::int64_t> tables = QueryNumber(db_, "SELECT count(*) FROM sqlite_master");
+  if (!version || !tables) return DatabaseError(db_, kCannotRead);
+  if (*tables == 0 || *version >= kSchemaVersion) return {};
+  sqlite3* memory = nullptr;
+  if (sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                      nullptr) != SQLITE_OK) {
+    sqlite3_close(memory);
+    return DatabaseError(db_, kCannotRead);
+  }
+  sqlite3_backup* copy = sqlite3_backup_init(memory, "main", db_, "main");
+  const bool copied = copy != nullptr && sqlite3_backup_step(copy, -1) == SQLITE_DONE;
+  sqlite3_backup_finish(copy);
+  if (!copied) {
+    sqlite3_close(memory);
+    return DatabaseError(db_, kCannotRead);
+  }
+  CloseDatabase();
+  db_ = memory;
+  sqlite3_extended_result_codes(db_, 1);
+  return Upgrade();
+}
+
+Status CampaignRecord::Upgrade() {
   const std::optional<std::int64_t> version = QueryNumber(db_, "PRAGMA user_version");
   const std::optional<std::int64_t> tables = QueryNumber(db_, "SELECT count(*) FROM sqlite_master");
   if (!version || !tables) return DatabaseError(db_, kCannotRead);
@@ -428,8 +469,6 @@ Status CampaignRecord::Prepare() {
     Execute(db_, "ROLLBACK").IgnoreError();
     return committed;
   }
-  // The pages that held the old addresses leave the journal too.
-  Execute(db_, "PRAGMA wal_checkpoint(TRUNCATE)").IgnoreError();
   return {};
 }
 
@@ -461,18 +500,23 @@ Status CampaignRecord::LoadFileBriefs() {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
     return std::string_view(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(row, 0)));
   };
-  Statement states(Prepared("SELECT address, state, changed FROM sites WHERE program = ?"));
-  if (!states.ok()) return DatabaseError(db_, kCannotRead);
-  states.Bind(1, program_);
   int step = SQLITE_ROW;
-  while ((step = sqlite3_step(states.get())) == SQLITE_ROW) {
-    SiteRecord record;
-    record.state =
-        StateFromNumber(static_cast<int>(states.Number(1))).value_or(SiteState::kNotVisited);
-    record.changed = states.Number(2);
-    briefs_.Set(HashOf(address_of(states.get())), BriefOfRecord(record));
+  for (const std::string& name : NamesInFile(program_)) {
+    Statement states(Prepared("SELECT address, state, changed FROM sites WHERE program = ?"));
+    if (!states.ok()) return DatabaseError(db_, kCannotRead);
+    states.Bind(1, name);
+    while ((step = sqlite3_step(states.get())) == SQLITE_ROW) {
+      const std::uint64_t hash = HashOf(address_of(states.get()));
+      SiteRecord record;
+      record.state =
+          StateFromNumber(static_cast<int>(states.Number(1))).value_or(SiteState::kNotVisited);
+      record.changed = states.Number(2);
+      // Where a rename that waits brings two rows together, the newer shows.
+      if (const SiteBrief there = briefs_.Find(hash); there.changed > record.changed) continue;
+      briefs_.Set(hash, BriefOfRecord(record));
+    }
+    if (step != SQLITE_DONE) return DatabaseError(db_, kCannotRead);
   }
-  if (step != SQLITE_DONE) return DatabaseError(db_, kCannotRead);
   Statement checks(Prepared("SELECT address, outcome FROM checks"));
   if (!checks.ok()) return DatabaseError(db_, kCannotRead);
   while ((step = sqlite3_step(checks.get())) == SQLITE_ROW) {
@@ -619,6 +663,13 @@ Status CampaignRecord::Upsert(const SiteRecord& record) {
 }
 
 Status CampaignRecord::UpsertCheck(const std::string& address, const Check& check) {
+  if (check.outcome == CheckOutcome::kNotChecked) {
+    Statement cleared(Prepared("DELETE FROM checks WHERE address = ?"));
+    if (!cleared.ok()) return DatabaseError(db_, kCannotWrite);
+    cleared.Bind(1, address);
+    if (!cleared.Run()) return DatabaseError(db_, kCannotWrite);
+    return {};
+  }
   Statement upsert(Prepared("INSERT OR REPLACE INTO checks (address, outcome, detail, checked) "
                             "VALUES (?, ?, ?, ?)"));
   if (!upsert.ok()) return DatabaseError(db_, kCannotWrite);
@@ -643,7 +694,7 @@ Status CampaignRecord::AddHistory(const Change& change) {
   // Only the last changes of each site are kept.
   static const std::string trim =
       "DELETE FROM history WHERE program = ?1 AND address = ?2 AND rowid NOT IN (SELECT rowid "
-      "FROM history WHERE program = ?1 AND address = ?2 ORDER BY rowid DESC LIMIT " +
+      "FROM history WHERE program = ?1 AND address = ?2 ORDER BY time DESC, rowid DESC LIMIT " +
       std::to_string(kHistoryPerSite) + ")";
   Statement trimmed(Prepared(trim));
   if (!trimmed.ok()) return DatabaseError(db_, kCannotWrite);
@@ -654,13 +705,18 @@ Status CampaignRecord::AddHistory(const Change& change) {
 
 Status CampaignRecord::Rename(const std::string& from, const std::string& to) {
   // Where both programs have a state for a site, the newer stays.
-  static const char* const kSteps[] = {
+  // The two histories of a site go together: its last changes are kept, by their time.
+  static const std::string kSteps[] = {
       "DELETE FROM sites WHERE program = ?1 AND EXISTS (SELECT 1 FROM sites AS other WHERE "
       "other.program = ?2 AND other.address = sites.address AND other.changed >= sites.changed)",
       "UPDATE OR REPLACE sites SET program = ?2 WHERE program = ?1",
       "UPDATE history SET program = ?2 WHERE program = ?1",
+      "DELETE FROM history WHERE rowid IN (SELECT rowid FROM (SELECT rowid, row_number() OVER "
+      "(PARTITION BY address ORDER BY time DESC, rowid DESC) AS newer FROM history WHERE "
+      "program = ?2) WHERE newer > " +
+          std::to_string(kHistoryPerSite) + ")",
   };
-  for (const char* sql : kSteps) {
+  for (const std::string& sql : kSteps) {
     Statement step(Prepared(sql));
     if (!step.ok()) return DatabaseError(db_, kCannotWrite);
     step.Bind(1, from).Bind(2, to);
@@ -707,7 +763,12 @@ Status CampaignRecord::RenameProgram(const std::string& from, const std::string&
   // In memory first: the changes that wait go with the program.
   std::map<Key, SiteRecord> renamed;
   for (auto& [key, record] : unwritten_) {
-    if (key.first == from) record.program = to;
+    if (key.first == from) {
+      // A newer state that `to` has in the file stays.
+      const std::optional<SiteRecord> in_file = Read(to, record.address);
+      if (in_file && in_file->changed >= record.changed) continue;
+      record.program = to;
+    }
     Key new_key{record.program, record.address};
     const auto [there, added] = renamed.try_emplace(new_key, record);
     if (!added && record.changed > there->second.changed) there->second = record;
@@ -728,7 +789,11 @@ std::vector<std::string> CampaignRecord::Programs() const {
   std::set<std::string> programs;
   Statement rows(Prepared("SELECT DISTINCT program FROM sites"));
   while (rows.ok() && sqlite3_step(rows.get()) == SQLITE_ROW) {
-    programs.insert(ColumnText(rows.get(), 0));
+    std::string name = ColumnText(rows.get(), 0);
+    for (const auto& [from, to] : unwritten_renames_) {
+      if (name == from) name = to;
+    }
+    programs.insert(std::move(name));
   }
   for (const auto& [key, record] : unwritten_) programs.insert(key.first);
   return {programs.begin(), programs.end()};
@@ -823,11 +888,43 @@ std::optional<SiteRecord> CampaignRecord::Read(const std::string& program,
                                                std::string_view address) const {
   static const std::string sql =
       std::string("SELECT ") + kColumns + " FROM sites WHERE program = ? AND address = ?";
-  Statement select(Prepared(sql));
-  if (!select.ok()) return std::nullopt;
-  select.Bind(1, program).Bind(2, address);
-  if (sqlite3_step(select.get()) != SQLITE_ROW) return std::nullopt;
-  return RecordOf(select.get());
+  // The newest of the rows that are the program's once the renames that wait are written.
+  std::optional<SiteRecord> newest;
+  for (const std::string& name : NamesInFile(program)) {
+    Statement select(Prepared(sql));
+    if (!select.ok()) return std::nullopt;
+    select.Bind(1, name).Bind(2, address);
+    if (sqlite3_step(select.get()) != SQLITE_ROW) continue;
+    SiteRecord record = RecordOf(select.get());
+    if (!newest || record.changed > newest->changed) newest = std::move(record);
+  }
+  if (newest) newest->program = program;
+  return newest;
+}
+
+std::vector<std::string> CampaignRecord::NamesInFile(const std::string& program) const {
+  // Walked back from the last rename: the rows that a rename from A to B makes B's were A's.
+  std::vector<std::string> names = {program};
+  for (auto rename = unwritten_renames_.rbegin(); rename != unwritten_renames_.rend(); ++rename) {
+    const auto& [from, to] = *rename;
+    const bool into = std::find(names.begin(), names.end(), to) != names.end();
+    names.erase(std::remove(names.begin(), names.end(), from), names.end());
+    if (into) names.push_back(from);
+  }
+  return names;
+}
+
+bool CampaignRecord::HasStates() const {
+  for (const auto& [key, record] : unwritten_) {
+    if (key.first == program_) return true;
+  }
+  for (const std::string& name : NamesInFile(program_)) {
+    Statement any(Prepared("SELECT 1 FROM sites WHERE program = ? LIMIT 1"));
+    if (!any.ok()) return false;
+    any.Bind(1, name);
+    if (sqlite3_step(any.get()) == SQLITE_ROW) return true;
+  }
+  return false;
 }
 
 std::optional<CampaignRecord::Check> CampaignRecord::ReadCheck(std::string_view address) const {
@@ -873,18 +970,23 @@ std::vector<HistoryEntry> CampaignRecord::History(std::string_view address) cons
     if (change->program == program_ && change->address == address) entries.push_back(change->entry);
   }
   static const std::string sql =
-      "SELECT state, time, detail FROM history WHERE program = ? AND address = ? ORDER BY rowid "
-      "DESC LIMIT " +
+      "SELECT state, time, detail FROM history WHERE program = ? AND address = ? ORDER BY time "
+      "DESC, rowid DESC LIMIT " +
       std::to_string(kHistoryPerSite);
-  Statement rows(Prepared(sql));
-  if (rows.ok()) {
-    rows.Bind(1, program_).Bind(2, address);
+  std::vector<HistoryEntry> in_file;
+  for (const std::string& name : NamesInFile(program_)) {
+    Statement rows(Prepared(sql));
+    if (!rows.ok()) break;
+    rows.Bind(1, name).Bind(2, address);
     while (sqlite3_step(rows.get()) == SQLITE_ROW) {
-      entries.push_back({StateFromNumber(sqlite3_column_int(rows.get(), 0))
+      in_file.push_back({StateFromNumber(sqlite3_column_int(rows.get(), 0))
                              .value_or(SiteState::kNotVisited),
                          rows.Number(1), ColumnText(rows.get(), 2)});
     }
   }
+  std::stable_sort(in_file.begin(), in_file.end(),
+                   [](const HistoryEntry& a, const HistoryEntry& b) { return a.time > b.time; });
+  entries.insert(entries.end(), in_file.begin(), in_file.end());
   if (entries.size() > static_cast<std::size_t>(kHistoryPerSite)) entries.resize(kHistoryPerSite);
   return entries;
 }

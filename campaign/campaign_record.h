@@ -128,6 +128,8 @@ class CampaignRecord {
   Result<std::vector<SiteRecord>> All() const;
   // How many sites have a state in the program in use, or were checked.
   std::size_t CountSites() const;
+  // Whether any site has a state in the program in use.
+  bool HasStates() const;
   // The changes of the site at `address` in the program in use, newest first.
   std::vector<HistoryEntry> History(std::string_view address) const;
 
@@ -162,6 +164,11 @@ class CampaignRecord {
   std::optional<OpenFailure> OpenDatabase(const std::string& uri, int flags);
   // Makes a new record, or brings one of an earlier version up to date; a writable one only.
   Status Prepare();
+  // Brings the open database up to date (or makes it), in one transaction.
+  Status Upgrade();
+  // A record of an earlier version opened only to be read: copied into memory and brought up to
+  // date there, for reading.
+  Status UpgradeInMemory();
   void CloseDatabase();
   // What the list shows, from the file and the changes that wait; from the file alone.
   Status LoadBriefs();
@@ -182,6 +189,9 @@ class CampaignRecord {
   // The statement of `sql`, prepared once for the open database.
   sqlite3_stmt* Prepared(const std::string& sql) const;
   std::optional<SiteRecord> Read(const std::string& program, std::string_view address) const;
+  // The names in the file of the rows that are `program`'s once the renames that wait are
+  // written: its own, and those of the programs renamed to it.
+  std::vector<std::string> NamesInFile(const std::string& program) const;
   std::optional<Check> ReadCheck(std::string_view address) const;
   // The brief of `record`, with its site's check.
   void SetBrief(const SiteRecord& record);

@@ -540,5 +540,74 @@ TEST(CampaignRecordTest, ARecordOfAnEarlierVersionBelongsToTheFirstItemUsed) {
   }
 }
 
+// A renamed program whose record cannot be written yet shows its states under its new title,
+// and the states still never go back; the newer state of a site stays when both titles had one.
+TEST(CampaignRecordTest, ARenameThatWaitsShowsTheStatesUnderTheNewTitle) {
+  test_support::TempFolder folder;
+  {
+    CampaignRecord record(folder.path());
+    record.UseProgram("Alpha");
+    ASSERT_TRUE(record.Note("http://a.example/", SiteState::kSubmitted, "http://a.example/s", kNow));
+    record.UseProgram("Beta");
+    ASSERT_TRUE(record.Note("http://a.example/", SiteState::kOpened, "", kNow - 5));
+    ASSERT_TRUE(record.Mark({"http://b.example/"}, SiteState::kSkipped, kNow));
+  }
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((folder.path() / kRecordFileName).c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
+                                "UPDATE sites SET changed = changed;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  {
+    CampaignRecord held(folder.path());
+    held.UseProgram("Alpha");
+    EXPECT_FALSE(held.RenameProgram("Alpha", "Gamma").ok());
+    EXPECT_EQ(held.program(), "Gamma");
+    EXPECT_EQ(held.BriefOf("http://a.example/").state, SiteState::kSubmitted);
+    EXPECT_EQ(held.Programs(), (std::vector<std::string>{"Beta", "Gamma"}));
+    held.Note("http://a.example/", SiteState::kOpened, "", kNow + 9).IgnoreError();
+    EXPECT_EQ(held.BriefOf("http://a.example/").state, SiteState::kSubmitted) << "never back";
+    EXPECT_FALSE(held.Mark({"http://c.example/"}, SiteState::kSkipped, kNow + 9).ok());
+    EXPECT_FALSE(held.RenameProgram("Beta", "Gamma").ok());
+    EXPECT_EQ(held.BriefOf("http://a.example/").state, SiteState::kSubmitted) << "the newer";
+    EXPECT_EQ(held.BriefOf("http://b.example/").state, SiteState::kSkipped);
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ASSERT_TRUE(held.WriteUnwritten().ok());
+  }
+  CampaignRecord again(folder.path());
+  again.UseProgram("Gamma");
+  EXPECT_EQ(again.BriefOf("http://a.example/").state, SiteState::kSubmitted);
+  EXPECT_EQ(again.Get("http://a.example/")->submitted_to, "http://a.example/s");
+  EXPECT_EQ(again.BriefOf("http://b.example/").state, SiteState::kSkipped);
+  EXPECT_EQ(again.BriefOf("http://c.example/").state, SiteState::kSkipped);
+  EXPECT_EQ(again.Programs(), (std::vector<std::string>{"Gamma"}));
+}
+
+// A record of an earlier version that may only be read (a reader's, or in a folder that cannot be
+// written) is read through an upgraded copy in memory: its states show, and the file is left
+// exactly as it was.
+TEST(CampaignRecordTest, ARecordOfAnEarlierVersionIsReadWithoutWritingIt) {
+  test_support::TempFolder folder;
+  RunSql(folder.path(),
+         "PRAGMA application_id=1348824180; PRAGMA user_version=2;"
+         "CREATE TABLE sites (address TEXT PRIMARY KEY NOT NULL, state INTEGER NOT NULL, changed "
+         "INTEGER NOT NULL, submitted_to TEXT NOT NULL DEFAULT '', answer_title TEXT NOT NULL "
+         "DEFAULT '', failure TEXT NOT NULL DEFAULT '', check_outcome INTEGER NOT NULL DEFAULT 0, "
+         "check_detail TEXT NOT NULL DEFAULT '', checked INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID;"
+         "CREATE TABLE history (address TEXT NOT NULL, state INTEGER NOT NULL, time INTEGER NOT "
+         "NULL, detail TEXT NOT NULL DEFAULT '');"
+         "INSERT INTO sites VALUES ('http://a.example/', 4, 1797500000, '', '', '', 3, '404', 1);");
+  const std::string before = RecordBytes(folder.path());
+  std::string told;
+  CampaignRecord reader(folder.path(), &told, RecordAccess::kReadOnly);
+  EXPECT_EQ(told, "");
+  EXPECT_EQ(reader.BriefOf("http://a.example/").state, SiteState::kSkipped);
+  EXPECT_EQ(reader.BriefOf("http://a.example/").check, CheckOutcome::kGone);
+  EXPECT_EQ(reader.Programs(), std::vector<std::string>{""});
+  EXPECT_EQ(RecordBytes(folder.path()), before);
+  EXPECT_EQ(QuerySql(folder.path(), "PRAGMA user_version"), 2);
+}
+
 }  // namespace
 }  // namespace pelterra::campaign

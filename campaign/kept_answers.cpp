@@ -46,14 +46,36 @@ std::string FormEncoded(std::string_view secret) {
   return encoded;
 }
 
-// Every form in which a page or its address may hold `secret`, longest first.
+// `text` with the characters of `escaped` written as HTML writes them.
+std::string EscapedHtml(std::string_view text, std::string_view escaped) {
+  std::string html;
+  for (const char c : text) {
+    if (escaped.find(c) == std::string_view::npos) {
+      html += c;
+      continue;
+    }
+    switch (c) {
+      case '&': html += "&amp;"; break;
+      case '<': html += "&lt;"; break;
+      case '>': html += "&gt;"; break;
+      case '"': html += "&quot;"; break;
+      default: html += "&#39;"; break;
+    }
+  }
+  return html;
+}
+
+// Every form in which a page or its address may hold `secret`, longest first: as it is; as a
+// form or an address encodes it; as HTML writes it in text (& < > escaped), in an attribute (& ")
+// or as escaping writers do (all five).
 std::vector<std::string> FormsOf(std::string_view secret) {
   const std::string text(secret);
   std::vector<std::string> forms = {text, FormEncoded(secret)};
   const GCharPtr escaped(g_uri_escape_string(text.c_str(), nullptr, TRUE));
   if (escaped) forms.emplace_back(escaped.get());
-  const GCharPtr markup(g_markup_escape_text(text.c_str(), static_cast<gssize>(text.size())));
-  if (markup) forms.emplace_back(markup.get());
+  for (const std::string_view characters : {"&<>", "&\"", "&<>\"", "&<>\"'"}) {
+    forms.push_back(EscapedHtml(secret, characters));
+  }
   std::sort(forms.begin(), forms.end(),
             [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
   forms.erase(std::unique(forms.begin(), forms.end()), forms.end());
@@ -73,10 +95,92 @@ bool Hide(std::string& text, const std::vector<std::string>& forms) {
   return hidden;
 }
 
-bool Holds(std::string_view text, const std::vector<std::string>& forms) {
-  return std::any_of(forms.begin(), forms.end(), [&](const std::string& form) {
-    return text.find(form) != std::string_view::npos;
-  });
+// `text` with HTML's character references (&amp; &lt; &gt; &quot; &apos; &#N; &#xN;) read.
+std::string WithReferencesRead(std::string_view text) {
+  static const std::pair<std::string_view, char> kNamed[] = {
+      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+  std::string read;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] != '&') {
+      read += text[at];
+      continue;
+    }
+    const auto named = std::find_if(std::begin(kNamed), std::end(kNamed), [&](const auto& entry) {
+      return text.substr(at).starts_with(entry.first);
+    });
+    if (named != std::end(kNamed)) {
+      read += named->second;
+      at += named->first.size() - 1;
+      continue;
+    }
+    const std::size_t end = text.find(';', at);
+    if (text.substr(at).starts_with("&#") && end != std::string_view::npos && end - at <= 10) {
+      const bool hex = at + 2 < text.size() && (text[at + 2] == 'x' || text[at + 2] == 'X');
+      const std::string digits(text.substr(at + (hex ? 3 : 2), end - at - (hex ? 3 : 2)));
+      gchar* rest = nullptr;
+      const guint64 code = g_ascii_strtoull(digits.c_str(), &rest, hex ? 16 : 10);
+      if (!digits.empty() && rest && *rest == '\0' && code > 0 && code <= 0x10FFFF) {
+        char utf8[6];
+        read.append(utf8, static_cast<std::size_t>(g_unichar_to_utf8(static_cast<gunichar>(code), utf8)));
+        at = end;
+        continue;
+      }
+    }
+    read += text[at];
+  }
+  return read;
+}
+
+// `text` with its percent-encoded bytes, and "+" for a space as forms write it, read.
+std::string WithPercentRead(std::string_view text) {
+  std::string read;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '+') {
+      read += ' ';
+    } else if (text[at] == '%' && at + 2 < text.size() && g_ascii_isxdigit(text[at + 1]) &&
+               g_ascii_isxdigit(text[at + 2])) {
+      read += static_cast<char>(g_ascii_xdigit_value(text[at + 1]) * 16 +
+                                g_ascii_xdigit_value(text[at + 2]));
+      at += 2;
+    } else {
+      read += text[at];
+    }
+  }
+  return read;
+}
+
+// Whether `text` holds the secret, whichever way it is written: as it is, with HTML's references
+// or an address's percent-encoding read, in UTF-8 or one of `charsets`. The test that decides
+// whether a saved page may be kept.
+struct Secret {
+  std::string text;
+  std::vector<std::string> forms;     // to replace, FormsOf
+  std::vector<std::string> encodings;  // the secret in each character set of the page
+};
+
+bool Exposes(std::string_view text, const Secret& secret) {
+  const std::string references = WithReferencesRead(text);
+  for (const std::string& read : {std::string(text), references, WithPercentRead(text),
+                                  WithPercentRead(references)}) {
+    for (const std::string& encoded : secret.encodings) {
+      if (read.find(encoded) != std::string::npos) return true;
+    }
+  }
+  return false;
+}
+
+// Whether a part holds text (a page, a style sheet, a script, data), where a page's words may
+// stand: images, fonts and the like are left as they are.
+bool IsText(GMimeObject* part) {
+  GMimeContentType* type = g_mime_object_get_content_type(part);
+  if (!type) return true;
+  const char* media = g_mime_content_type_get_media_type(type);
+  const char* subtype = g_mime_content_type_get_media_subtype(type);
+  const std::string sub = subtype ? subtype : "";
+  return (media && g_ascii_strcasecmp(media, "text") == 0) ||
+         sub.find("javascript") != std::string::npos || sub.find("json") != std::string::npos ||
+         sub.find("xml") != std::string::npos || sub.find("svg") != std::string::npos ||
+         sub.find("ecmascript") != std::string::npos;
 }
 
 // The forms of the secret, with those in the part's own character set when it has another.
@@ -103,9 +207,10 @@ std::string ContentOf(GMimePart* part) {
   return std::string(reinterpret_cast<const char*>(bytes->data), bytes->len);
 }
 
-// What a walk over the message does to each header and part: hides the secret, or only looks.
+// What a walk over the message does to each header and textual part: hides the secret, or only
+// looks for it.
 struct Walk {
-  const std::vector<std::string>& forms;
+  const Secret& secret;
   GMimeFormatOptions* options;
   bool change;
   bool found = false;
@@ -118,7 +223,7 @@ void WalkHeaders(GMimeObject* object, Walk& walk) {
     const char* value = g_mime_header_get_value(header);
     std::string text = value ? value : "";
     if (walk.change) {
-      if (Hide(text, walk.forms)) {
+      if (Hide(text, walk.secret.forms)) {
         walk.found = true;
         g_mime_header_set_value(header, walk.options, text.c_str(), "utf-8");
       }
@@ -126,21 +231,22 @@ void WalkHeaders(GMimeObject* object, Walk& walk) {
     }
     // As the header is written, folded and encoded, too.
     const char* raw = g_mime_header_get_raw_value(header);
-    if (Holds(text, walk.forms) || Holds(raw ? raw : "", walk.forms)) walk.found = true;
+    if (Exposes(text, walk.secret) || Exposes(raw ? raw : "", walk.secret)) walk.found = true;
   }
 }
 
 void WalkPart(GMimeObject* /*parent*/, GMimeObject* object, gpointer data) {
   Walk& walk = *static_cast<Walk*>(data);
   WalkHeaders(object, walk);
-  if (!GMIME_IS_PART(object)) return;
+  if (!GMIME_IS_PART(object) || !IsText(object)) return;
   GMimePart* part = GMIME_PART(object);
-  const std::vector<std::string> forms = FormsIn(object, walk.forms);
   std::string content = ContentOf(part);
-  if (!Holds(content, forms)) return;
+  if (!walk.change) {
+    if (Exposes(content, walk.secret)) walk.found = true;
+    return;
+  }
+  if (!Hide(content, FormsIn(object, walk.secret.forms))) return;
   walk.found = true;
-  if (!walk.change) return;
-  Hide(content, forms);
   const GMimeContentEncoding encoding = g_mime_part_get_content_encoding(part);
   GObjectPtr<GMimeStream> stream(
       g_mime_stream_mem_new_with_buffer(content.data(), content.size()));
@@ -148,6 +254,15 @@ void WalkPart(GMimeObject* /*parent*/, GMimeObject* object, gpointer data) {
       g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
   g_mime_part_set_content(part, wrapper.get());
   g_mime_part_set_content_encoding(part, encoding);
+}
+
+// The character sets that the parts of `message` name.
+void CollectCharsets(GMimeObject*, GMimeObject* object, gpointer data) {
+  auto& charsets = *static_cast<std::vector<std::string>*>(data);
+  const char* charset = g_mime_object_get_content_type_parameter(object, "charset");
+  if (charset && std::find(charsets.begin(), charsets.end(), charset) == charsets.end()) {
+    charsets.emplace_back(charset);
+  }
 }
 
 GObjectPtr<GMimeMessage> Parse(std::string_view mhtml) {
@@ -179,10 +294,18 @@ Result<std::string> WithoutSecret(std::string_view mhtml, std::string_view secre
   const GObjectPtr<GMimeMessage> message = Parse(mhtml);
   if (!message) return Error{ErrorKind::kInvalidData, N_("the saved page is no MHTML file")};
   if (secret.empty()) return std::string(mhtml);
-  const std::vector<std::string> forms = FormsOf(secret);
+  Secret hidden{std::string(secret), FormsOf(secret), {std::string(secret)}};
+  std::vector<std::string> charsets;
+  g_mime_message_foreach(message.get(), CollectCharsets, &charsets);
+  for (const std::string& charset : charsets) {
+    gsize written = 0;
+    const GCharPtr converted(g_convert(hidden.text.data(), static_cast<gssize>(hidden.text.size()),
+                                       charset.c_str(), "UTF-8", nullptr, &written, nullptr));
+    if (converted && written > 0) hidden.encodings.emplace_back(converted.get(), written);
+  }
   std::unique_ptr<GMimeFormatOptions, FormatOptionsDeleter> options(g_mime_format_options_new());
   g_mime_format_options_set_newline_format(options.get(), GMIME_NEWLINE_FORMAT_DOS);
-  Walk hide{forms, options.get(), /*change=*/true};
+  Walk hide{hidden, options.get(), /*change=*/true};
   WalkHeaders(GMIME_OBJECT(message.get()), hide);
   g_mime_message_foreach(message.get(), WalkPart, &hide);
   std::string kept(mhtml);
@@ -195,14 +318,15 @@ Result<std::string> WithoutSecret(std::string_view mhtml, std::string_view secre
     GByteArray* bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(written.get()));
     kept.assign(reinterpret_cast<const char*>(bytes->data), bytes->len);
   }
-  // Read again as the browser will: nothing of the secret may be left, in any part or header.
+  // Read again as the browser will, every header and text decoded, with references and
+  // percent-encoding read: a page that still holds the secret in any way is not kept.
   const GObjectPtr<GMimeMessage> again = Parse(kept);
-  Walk look{forms, options.get(), /*change=*/false};
+  Walk look{hidden, options.get(), /*change=*/false};
   if (again) {
     WalkHeaders(GMIME_OBJECT(again.get()), look);
     g_mime_message_foreach(again.get(), WalkPart, &look);
   }
-  if (!again || look.found || Holds(kept, forms)) {
+  if (!again || look.found) {
     return Error{ErrorKind::kInvalidData,
                  N_("the item's password could not be taken out of the saved page")};
   }

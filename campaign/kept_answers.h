@@ -17,11 +17,13 @@ inline constexpr char kAnswersFolderName[] = "answers";
 // A saved page larger than this is not kept: the record says why instead.
 inline constexpr std::size_t kLargestAnswer = 20 * 1024 * 1024;
 
-// `mhtml` with every form of `secret` that a page may hold (as it is, percent-encoded as an
-// address or a form holds it, written as HTML text) replaced, in every part, decoded as the part
-// is encoded, and in every header; the parts are encoded again as they were. An error, in plain
-// English words as the record keeps them, when the file cannot be read as MHTML or the secret
-// cannot be taken out of it: it must not be kept then.
+// `mhtml` with the forms of `secret` that a page usually holds (as it is, percent-encoded as an
+// address or a form holds it, written as HTML writes text and attributes) replaced in every
+// header and every part that holds text (a page, a style sheet, a script), decoded as the part is
+// encoded, which is encoded again as it was. The result is then read once more, each header and
+// text with HTML's references and percent-encoding read, in UTF-8 and in the page's own character
+// sets: when the secret is still there in any of these ways, or the file cannot be read as MHTML,
+// an error in plain English words as the record keeps them. Such a page must not be kept.
 Result<std::string> WithoutSecret(std::string_view mhtml, std::string_view secret);
 
 // Keeps `mhtml`, the answer to a submission of `program` to `site` at `when`, in the answers

@@ -69,6 +69,48 @@ TEST(KeptAnswersTest, TheItemsPasswordLeavesEveryPartAndHeaderOfTheSavedPage) {
   EXPECT_EQ(WithoutSecret(SavedAnswer(), "").value(), SavedAnswer());
 }
 
+// Passwords with characters that pages write in other ways: each form is taken out, or the page
+// is refused; the password never stays.
+TEST(KeptAnswersTest, APasswordWrittenAnyWayIsTakenOutOrThePageIsRefused) {
+  const auto page = [](const std::string& charset, const std::string& location,
+                       const std::string& html) {
+    return "From: <Saved by WebKit>\r\nSnapshot-Content-Location: " + location +
+           "\r\nMIME-Version: 1.0\r\nContent-Type: multipart/related;\r\n\ttype=\"text/html\";"
+           "\r\n\tboundary=\"----=_NextPart_000_0000_2\"\r\n\r\n------=_NextPart_000_0000_2\r\n"
+           "Content-Type: text/html; charset=" + charset +
+           "\r\nContent-Transfer-Encoding: quoted-printable\r\nContent-Location: " + location +
+           "\r\n\r\n" + html + "\r\n------=_NextPart_000_0000_2--\r\n";
+  };
+  struct Case {
+    std::string password;
+    std::string page;
+    std::string leak;  // what the kept page must not hold
+  };
+  const std::vector<Case> cases = {
+      // In text, only & < > are escaped; in an attribute, only & and ".
+      {"a&b'c", page("utf-8", "http://d.example/", "<p>a&amp;b'c</p>"), "a&amp;b'c"},
+      {"p<w\"d", page("utf-8", "http://d.example/", "<input value=3D\"p<w&quot;d\">"), "p<w&quot;d"},
+      // A numeric reference, and a form sent from a page in another character set.
+      {"ab", page("utf-8", "http://d.example/", "<p>&#97;&#x62;</p>"), "&#97;&#x62;"},
+      {"\xc3\xa4x", page("iso-8859-1", "http://d.example/send?pw=3D%E4x", "<p>=E4x</p>"), "%E4x"},
+  };
+  for (const Case& test : cases) {
+    const Result<std::string> kept = WithoutSecret(test.page, test.password);
+    if (!kept.ok()) {
+      EXPECT_EQ(kept.error().message, "the item's password could not be taken out of the saved page");
+      continue;
+    }
+    EXPECT_EQ(kept->find(test.leak), std::string::npos) << *kept;
+    EXPECT_EQ(kept->find(test.password), std::string::npos) << *kept;
+  }
+  // An image is left as it is, whatever its bytes happen to hold.
+  const std::string image =
+      "From: <Saved by WebKit>\r\nMIME-Version: 1.0\r\nContent-Type: multipart/related;\r\n"
+      "\tboundary=\"b\"\r\n\r\n--b\r\nContent-Type: image/png\r\n"
+      "Content-Transfer-Encoding: base64\r\n\r\n" + Base64("\x89PNGabcd") + "\r\n--b--\r\n";
+  EXPECT_EQ(WithoutSecret(image, "abcd").value(), image);
+}
+
 // Each answer gets a file of its own, named by program, site and time, in a folder that is the
 // user's alone; an answer is never written over another.
 TEST(KeptAnswersTest, EachAnswerIsKeptInAFileOfItsOwnThatIsTheUsersAlone) {

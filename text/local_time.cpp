@@ -7,8 +7,9 @@
 namespace pelterra::text {
 
 std::string LocalTime(std::time_t time, TimeFormat format) {
-  const char* pattern = "%Y-%m-%d %H:%M";
-  if (format == TimeFormat::kSeconds) pattern = "%Y-%m-%d %H:%M:%S";
+  // GLib writes %x and %X as the locale's LC_TIME has them.
+  const char* pattern = "%x %X";
+  if (format == TimeFormat::kIso8601) pattern = "%Y-%m-%dT%H:%M:%S%:z";
   if (format == TimeFormat::kFileStamp) pattern = "%Y%m%d-%H%M%S";
   std::unique_ptr<GDateTime, decltype(&g_date_time_unref)> local(
       g_date_time_new_from_unix_local(static_cast<gint64>(time)), &g_date_time_unref);
