@@ -5,8 +5,12 @@
 # PROGRAM: the tests use the built program folder (PELTERRA_PROGRAM_DIR): its data files and the
 # web process extension, which the build makes before them.
 include(GoogleTest)
+# Without BUILD_TESTING it makes nothing.
 
 function(pelterra_add_test name)
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
   cmake_parse_arguments(ARG "RUN_SERIAL;PROGRAM" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)

@@ -10,7 +10,7 @@ status=0
 cd "$source_dir"
 # The program's sources (not its tests) that mark a text for translation.
 marked=$(grep -l -E '(^|[^A-Za-z0-9_])(N?_|TranslateCount)\("' \
-  $(find app autofill campaign items sites text ui -name '*.cpp' -o -name '*.h' | grep -v '_test\.cpp$' | sort) || true)
+  $(find app autofill base browser campaign items sites text ui -name '*.cpp' -o -name '*.h' | grep -v '_test\.cpp$' | sort) || true)
 for file in $marked; do
   if ! grep -qx "$file" po/POTFILES; then
     echo "$file marks texts for translation but is missing from po/POTFILES"

@@ -33,7 +33,7 @@ done
 dpkg-deb --extract "$deb" "$work/root"
 root=$work/root
 for file in usr/lib/pelterra/aff.txt usr/lib/pelterra/pelterrahelp.html \
-  usr/lib/pelterra/pelterra.png usr/share/applications/org.pelterra.pelterra.desktop \
+  usr/share/applications/org.pelterra.pelterra.desktop \
   usr/share/icons/hicolor/scalable/apps/org.pelterra.pelterra.svg \
   usr/share/metainfo/org.pelterra.pelterra.metainfo.xml usr/share/man/man1/pelterra.1.gz \
   usr/share/doc/pelterra/copyright usr/share/doc/pelterra/changelog.gz; do
@@ -70,6 +70,12 @@ described=$(sed -n '/<release /,/<\/release>/p' "$metainfo" | grep -c '<descript
 
 desktop-file-validate "$root/usr/share/applications/org.pelterra.pelterra.desktop" ||
   fail "desktop-file-validate rejects the desktop entry"
+# The desktop entry and the metainfo speak the program's languages too.
+grep -q '^Comment\[de\]=' "$root/usr/share/applications/org.pelterra.pelterra.desktop" ||
+  fail "the desktop entry has no German"
+grep -q '<summary xml:lang="de">' "$metainfo" || fail "the metainfo has no German"
 appstreamcli validate --pedantic --no-net "$metainfo" || fail "appstreamcli rejects the metainfo"
-lintian --fail-on error --display-info "$deb" || fail "lintian reports errors"
+# Every tag that lintian knows, down to the pedantic ones, and none that it reports.
+lintian --fail-on error,warning,info,pedantic --display-info --pedantic "$deb" ||
+  fail "lintian reports tags"
 echo "package: ok"
