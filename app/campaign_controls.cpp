@@ -49,8 +49,9 @@ CampaignControls::CampaignControls(Gtk::Window& window, CampaignTracker& tracker
   menu_.attach_to_widget(rows_);
 
   rows_.SetMarks({[this](int position) { return tracker_.RowSymbol(position); },
-                  [this](int position) { return tracker_.RowDescription(position); },
-                  [this] { return tracker_.Totals(); }});
+                  [this](int position) { return tracker_.RowDescription(position); }});
+  // The entry that the menu acts on keeps its ring while the menu is open.
+  menu_.signal_hide().connect([this] { rows_.ShowMenuTarget(std::nullopt); });
   rows_.signal_menu_requested().connect(sigc::mem_fun(*this, &CampaignControls::ShowMenu));
   tracker_.OnRowsChanged([this] { rows_.MarksChanged(); });
   tracker_.OnNotice([this](const std::string& notice) {
@@ -113,14 +114,16 @@ void CampaignControls::ShowMenu(std::optional<int> row, const GdkEvent* event) {
     targets_ = picked.Positions();
   } else if (row) {
     targets_ = {*row};
-  } else if (rows_.Selected()) {
-    targets_ = {*rows_.Selected()};
+  } else if (rows_.Cursor()) {
+    targets_ = {*rows_.Cursor()};
   }
+  // From the keyboard, the ring shows the one entry that the menu acts on.
+  if (!row && targets_.size() == 1) rows_.ShowMenuTarget(targets_.front());
   const bool any = !targets_.empty();
   for (Gtk::MenuItem* mark : {mark_submitted_, mark_skipped_, mark_not_done_}) {
     mark->set_sensitive(any);
   }
-  shown_entry_ = row ? row : rows_.Selected();
+  shown_entry_ = row ? row : rows_.Cursor();
   show_answer_->set_sensitive(shown_entry_ && !tracker_.AnswerFileOf(*shown_entry_).empty());
   show_history_->set_sensitive(shown_entry_ && !tracker_.History(*shown_entry_).empty());
   check_sites_->set_sensitive(!checking());
@@ -211,8 +214,7 @@ void CampaignControls::CheckFinished(campaign::CheckEnd end) {
   const std::string found =
       Compose(_("%1 dead, %2 moved, %3 with server errors"),
               {std::to_string(dead_), std::to_string(moved_), std::to_string(server_errors_)});
-  notices_.Show(
-      kCheckTopic,
+  const std::string outcome =
       // TRANSLATORS: %1 sites of %2 checked; %3 what was found.
       stopped ? Compose(TranslateCount("Check Sites stopped after %1 of %2 site: %3.",
                                        "Check Sites stopped after %1 of %2 sites: %3.",
@@ -221,8 +223,11 @@ void CampaignControls::CheckFinished(campaign::CheckEnd end) {
               // TRANSLATORS: %1 sites checked; %2 what was found.
               : Compose(TranslateCount("Check Sites checked %1 site: %2.",
                                        "Check Sites checked %1 sites: %2.", checker_->total()),
-                        {total, found}),
-      {}, Gtk::MESSAGE_INFO);
+                        {total, found});
+  // The totals that the dead marks changed.
+  notices_.Show(kCheckTopic,
+                outcome + " " + Compose(_("Your campaign so far: %1."), {tracker_.Totals()}), {},
+                Gtk::MESSAGE_INFO);
 }
 
 void CampaignControls::ChooseReportFile() {

@@ -553,7 +553,8 @@ TEST_F(CampaignXvfbTest, WhatAnEntryOpensIsWhatTheRecordTheReportAndCheckSitesNa
             std::vector<std::string>{Local("/submit.php?id=5")});
   ChooseFromMenu(kFirstLink, "check-sites");
   ASSERT_TRUE(RunUntil([&] { return !window().campaign_controls().checking(); }));
-  EXPECT_EQ(Notice(), "Check Sites checked 1 site: 0 dead, 0 moved, 0 with server errors.");
+  EXPECT_EQ(Notice(), "Check Sites checked 1 site: 0 dead, 0 moved, 0 with server errors. Your "
+                      "campaign so far: 0 of 12 submitted, 0 skipped, 0 dead.");
 
   test_support::TempFolder out;
   std::string said;
@@ -663,6 +664,54 @@ TEST_F(CampaignXvfbTest, ThePageThatAnsweredIsKeptWithoutThePasswordAsProof) {
   EXPECT_EQ(files, 1);
 }
 
+// The list from the keyboard: Shift+arrows pick a run from the selected entry, Ctrl+arrows move
+// the ring and Ctrl+Space picks the entry it is on, the Menu key's menu acts on the picks; letters
+// typed select the next entry whose label starts with them. A right-click shows which entry its
+// menu acts on until the menu closes.
+TEST_F(CampaignXvfbTest, TheListWorksFromTheKeyboard) {
+  StartUp(Local("/one") + "\r\n" + Local("/two") + "\r\n" + Local("/three") + "\r\n");
+  // A real click on the entry, which gives the window the keyboard.
+  completed = 0;
+  const Gdk::Rectangle first = Rows().RowArea(kFirstLink);
+  ASSERT_TRUE(test_support::ClickAt(Rows(), 10, first.get_y() + first.get_height() / 2));
+  ASSERT_TRUE(WaitForDocument(Local("/one")));
+  Rows().grab_focus();
+  ASSERT_TRUE(test_support::PressRealKeys("shift+Down shift+Down"));
+  ASSERT_TRUE(RunUntil([&] { return Rows().picked().Positions().size() == 3; }));
+  EXPECT_EQ(Rows().picked().Positions(), (std::vector<int>{kFirstLink, kFirstLink + 1,
+                                                             kFirstLink + 2}));
+  EXPECT_EQ(Rows().Selected(), kFirstLink) << "picking selects nothing";
+  ASSERT_TRUE(test_support::PressRealKeys("ctrl+Up ctrl+space"));
+  ASSERT_TRUE(RunUntil([&] { return Rows().picked().Positions().size() == 2; }));
+  EXPECT_EQ(Rows().picked().Positions(), (std::vector<int>{kFirstLink, kFirstLink + 2}));
+
+  ASSERT_TRUE(test_support::PressRealKeys("shift+F10"));
+  Gtk::Menu& menu = window().campaign_controls().menu();
+  ASSERT_TRUE(RunUntil([&] { return menu.get_visible(); }));
+  for (Gtk::Widget* child : menu.get_children()) {
+    if (child->get_name() == "mark-skipped") {
+      gtk_menu_shell_activate_item(GTK_MENU_SHELL(menu.gobj()), child->gobj(), TRUE);
+    }
+  }
+  ASSERT_TRUE(RunUntil([&] { return !menu.get_visible(); }));
+  EXPECT_EQ(StateOf(kFirstLink), SiteState::kSkipped);
+  EXPECT_NE(StateOf(kFirstLink + 1), SiteState::kSkipped);
+  EXPECT_EQ(StateOf(kFirstLink + 2), SiteState::kSkipped);
+
+  ASSERT_TRUE(test_support::PressRealKeys("Down"));
+  ASSERT_TRUE(RunUntil([&] { return Rows().Selected() == kFirstLink + 1; }));
+  EXPECT_TRUE(Rows().picked().Empty()) << "a plain arrow unpicks";
+  ASSERT_TRUE(test_support::TypeText("affiliatesc"));
+  EXPECT_TRUE(RunUntil([&] { return Rows().Selected() == 3; })) << Rows().Selected().value_or(-1);
+  EXPECT_EQ(Rows().RowText(3), "affiliatescout");
+
+  ClickInList(kFirstLink + 2, 0, GDK_BUTTON_SECONDARY);
+  ASSERT_TRUE(RunUntil([&] { return menu.get_visible(); }));
+  EXPECT_EQ(Rows().menu_target(), kFirstLink + 2) << "the row that the menu acts on is shown";
+  menu.popdown();
+  ASSERT_TRUE(RunUntil([&] { return !Rows().menu_target().has_value(); }));
+}
+
 TEST_F(CampaignXvfbTest, CheckSitesFindsWhichDirectoriesAreDeadAndMarksThemInTheList) {
   const std::string links = Local("/fine") + "\r\n" + Local("/gone") + "\r\n" +
                             Local("/broken") + "\r\n" + Local("/moved") + "\r\n" + Refused() +
@@ -670,7 +719,8 @@ TEST_F(CampaignXvfbTest, CheckSitesFindsWhichDirectoriesAreDeadAndMarksThemInThe
   StartUp(links);
   ChooseFromMenu(kFirstLink, "check-sites");
   ASSERT_TRUE(RunUntil([&] { return !window().campaign_controls().checking(); }));
-  EXPECT_EQ(Notice(), "Check Sites checked 5 sites: 2 dead, 1 moved, 1 with server errors.");
+  EXPECT_EQ(Notice(), "Check Sites checked 5 sites: 2 dead, 1 moved, 1 with server errors. Your "
+                      "campaign so far: 0 of 16 submitted, 0 skipped, 2 dead.");
   EXPECT_EQ(Description(kFirstLink), "Not visited");
   EXPECT_EQ(Description(kFirstLink + 1), "Not visited, Gone (404)");
   EXPECT_EQ(Description(kFirstLink + 2), "Not visited, Server error (500)");

@@ -41,16 +41,13 @@ SiteRows::SiteRows(const SiteList& list, Glib::RefPtr<Gtk::Adjustment> horizonta
     menu_requested_.emit(std::nullopt, nullptr);
     return true;
   });
-  signal_query_tooltip().connect([this](int, int, bool, const Glib::RefPtr<Gtk::Tooltip>& tooltip) {
-    if (!marks_.summary) return false;
-    tooltip->set_text(marks_.summary());
-    return true;
-  });
 }
 
 void SiteRows::EntriesChanged() {
   pending_sight_.reset();
   picked_.Clear();
+  cursor_.reset();
+  menu_target_.reset();
   shown_selection_ = Selected();
   if (RowCount() == 0) {
     // A cleared list box starts again from its top.
@@ -79,23 +76,25 @@ void SiteRows::ChooseRow(int position) {
 
 void SiteRows::SetMarks(RowMarks marks) {
   marks_ = std::move(marks);
-  set_has_tooltip(static_cast<bool>(marks_.summary));
   MeasureContent();
   UpdateAdjustments();
   queue_draw();
 }
 
-void SiteRows::MarksChanged() {
-  queue_draw();
-  if (get_has_tooltip()) trigger_tooltip_query();
-}
+void SiteRows::MarksChanged() { queue_draw(); }
 
 std::string SiteRows::RowDescription(int position) const {
   if (!marks_.description || position < 0 || position >= RowCount()) return {};
   return marks_.description(position);
 }
 
+void SiteRows::ShowMenuTarget(std::optional<int> position) {
+  menu_target_ = position;
+  queue_draw();
+}
+
 void SiteRows::ClearPicks() {
+  cursor_.reset();
   if (picked_.Empty()) return;
   picked_.Clear();
   queue_draw();
@@ -205,7 +204,7 @@ bool SiteRows::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
     }
     layout_->set_text(DisplayText(RowText(position)));
     style->render_layout(cr, text_left_ - left, area.get_y() + kRowPadding, layout_);
-    if (Selected() == position && has_focus()) {
+    if ((Cursor() == position && has_focus()) || menu_target_ == position) {
       style->render_focus(cr, 0, area.get_y(), width, area.get_height());
     }
     style->context_restore();
@@ -231,7 +230,9 @@ bool SiteRows::on_button_press_event(GdkEventButton* event) {
   if (event->type != GDK_BUTTON_PRESS) return false;
   if (event->button == GDK_BUTTON_SECONDARY) {
     grab_focus();
-    menu_requested_.emit(RowAt(event->y), reinterpret_cast<const GdkEvent*>(event));
+    const std::optional<int> row = RowAt(event->y);
+    ShowMenuTarget(row);
+    menu_requested_.emit(row, reinterpret_cast<const GdkEvent*>(event));
     return true;
   }
   if (event->button != GDK_BUTTON_PRIMARY) return false;
@@ -243,16 +244,71 @@ bool SiteRows::on_button_press_event(GdkEventButton* event) {
   } else if (event->state & GDK_SHIFT_MASK) {
     picked_.PickRun(Selected().value_or(*position), *position);
   } else {
-    picked_.Clear();
+    ClearPicks();
     ChooseRow(*position);
   }
   queue_draw();
   return true;
 }
 
+bool SiteRows::PickFromKeyboard(const GdkEventKey& event) {
+  const guint modifiers = event.state & gtk_accelerator_get_default_mod_mask();
+  const bool up = event.keyval == GDK_KEY_Up || event.keyval == GDK_KEY_KP_Up;
+  const bool down = event.keyval == GDK_KEY_Down || event.keyval == GDK_KEY_KP_Down;
+  const int count = RowCount();
+  if (count == 0) return false;
+  const int cursor = Cursor().value_or(0);
+  if (modifiers == GDK_CONTROL_MASK && event.keyval == GDK_KEY_space) {
+    picked_.Toggle(cursor);
+  } else if ((modifiers == GDK_CONTROL_MASK || modifiers == GDK_SHIFT_MASK) && (up || down)) {
+    cursor_ = std::clamp(cursor + (down ? 1 : -1), 0, count - 1);
+    if (modifiers == GDK_SHIFT_MASK) {
+      // The run from the selected entry to the ring, as Shift+click picks it.
+      picked_.Clear();
+      picked_.PickRun(Selected().value_or(*cursor_), *cursor_);
+    }
+    ScrollIntoSight(*cursor_);
+  } else {
+    return false;
+  }
+  queue_draw();
+  return true;
+}
+
+bool SiteRows::TypeAhead(const std::string& text) {
+  const int count = RowCount();
+  if (count == 0 || text.empty()) return false;
+  // Letters typed within a second of each other go together, as in GTK's lists.
+  const gint64 now = g_get_monotonic_time();
+  const bool more = now - typed_at_ < G_USEC_PER_SEC;
+  typed_ = more ? typed_ + text : text;
+  typed_at_ = now;
+  const Glib::ustring wanted = Glib::ustring(typed_).casefold();
+  // A new search starts after the selected entry; more letters may keep to it.
+  const int start = Selected().value_or(-1) + (more ? 0 : 1);
+  for (int step = 0; step < count; ++step) {
+    const int position = ((start % count) + count + step) % count;
+    const Glib::ustring label = DisplayText(RowText(position).substr(0, typed_.size() * 4 + 8));
+    if (label.casefold().compare(0, wanted.size(), wanted) == 0) {
+      ClearPicks();
+      ChooseRow(position);
+      return true;
+    }
+  }
+  return true;  // nothing starts so: the letters are taken all the same
+}
+
 
 
 bool SiteRows::on_key_press_event(GdkEventKey* event) {
+  if (PickFromKeyboard(*event)) return true;
+  const guint modifiers = event->state & gtk_accelerator_get_default_mod_mask();
+  if ((modifiers & ~GDK_SHIFT_MASK) == 0) {
+    const gunichar typed = gdk_keyval_to_unicode(event->keyval);
+    if (typed != 0 && g_unichar_isprint(typed) && !(typed == ' ' && typed_.empty())) {
+      return TypeAhead(Glib::ustring(1, typed));
+    }
+  }
   const int count = RowCount();
   const int current = Selected().value_or(-1);
   const int page_rows = std::max(1, static_cast<int>(vertical_->get_page_size() / row_height_) - 1);
@@ -293,7 +349,10 @@ bool SiteRows::on_key_press_event(GdkEventKey* event) {
     default:
       return Gtk::DrawingArea::on_key_press_event(event);
   }
-  if (count > 0) ChooseRow(std::min(target, count - 1));
+  if (count > 0) {
+    ClearPicks();
+    ChooseRow(std::min(target, count - 1));
+  }
   return true;
 }
 

@@ -20,15 +20,17 @@ namespace pelterra::app {
 struct RowMarks {
   std::function<std::string_view(int position)> symbol;     // drawn before the text; may be empty
   std::function<std::string(int position)> description;     // the entry's accessible description
-  std::function<std::string()> summary;                     // the list's tooltip
 };
 
 // The rows themselves: the control that takes the focus and carries the accessible name. It
 // behaves as a list box: a click, or the arrow, page, Home and End keys, select an entry; taking
-// the focus selects nothing, and nothing unselects the selected entry. Ctrl+click and Shift+click
-// pick entries for the context menu's commands without selecting them; a plain click unpicks them.
-// Assistive technologies see a one-column table whose cells are the entries, made as they ask for
-// them.
+// the focus selects nothing, and nothing unselects the selected entry. Typing a few letters
+// selects the next entry whose label starts with them, as GTK's lists do. Ctrl+click and
+// Shift+click pick entries for the context menu's commands without selecting them, as do, from the
+// keyboard, Ctrl+Space on the entry with the focus ring (Ctrl+Up and Ctrl+Down move the ring) and
+// Shift+Up and Shift+Down from the selected entry; a plain click or arrow unpicks them. While the
+// context menu is open, its entry carries the focus ring. Assistive technologies see a one-column
+// table whose cells are the entries, made as they ask for them.
 class SiteRows : public Gtk::DrawingArea {
  public:
   SiteRows(const SiteList& list, Glib::RefPtr<Gtk::Adjustment> horizontal,
@@ -48,6 +50,13 @@ class SiteRows : public Gtk::DrawingArea {
   std::string RowDescription(int position) const;
   const PickedRows& picked() const { return picked_; }
   void ClearPicks();
+  // The entry that the open context menu acts on, shown with the focus ring; nothing when the menu
+  // closed or acts on no one entry.
+  void ShowMenuTarget(std::optional<int> position);
+  std::optional<int> menu_target() const { return menu_target_; }
+  // The entry with the keyboard's focus ring: the selected one, unless Ctrl or Shift with an arrow
+  // moved it.
+  std::optional<int> Cursor() const { return cursor_ ? cursor_ : Selected(); }
 
   int RowCount() const { return list_.Count(); }
   std::string_view RowText(int position) const { return list_.Text(position); }
@@ -87,6 +96,10 @@ class SiteRows : public Gtk::DrawingArea {
   void ScrollIntoSight(int position);
   // Tells assistive technologies when the selection differs from the one they were told of.
   void SelectionShown();
+  // Picking from the keyboard; whether `event` was such a key.
+  bool PickFromKeyboard(const GdkEventKey& event);
+  // Type-ahead: `text` typed after what was typed within the last second.
+  bool TypeAhead(const std::string& text);
   // The text shown for an entry: entries are UTF-8 already, and anything else shows as "?".
   static Glib::ustring DisplayText(std::string_view entry);
 
@@ -101,6 +114,10 @@ class SiteRows : public Gtk::DrawingArea {
   PickedRows picked_;
   std::optional<int> pending_sight_;  // to bring into sight once the rows have a size
   std::optional<int> shown_selection_;
+  std::optional<int> menu_target_;
+  std::optional<int> cursor_;
+  std::string typed_;
+  gint64 typed_at_ = 0;
   sigc::signal<void(int)> user_selected_;
   sigc::signal<void()> content_changed_;
   sigc::signal<void(std::optional<int>, const GdkEvent*)> menu_requested_;
