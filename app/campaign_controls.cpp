@@ -14,6 +14,7 @@ constexpr char kCheckTopic[] = "check";
 constexpr char kCampaignTopic[] = "campaign";
 constexpr char kRecordTopic[] = "record";
 constexpr char kProgramTopic[] = "program";
+constexpr char kReportTopic[] = "report";
 // How often changes that the record did not take are written again.
 constexpr unsigned kRetrySeconds = 30;
 
@@ -53,6 +54,11 @@ CampaignControls::CampaignControls(Gtk::Window& window, CampaignTracker& tracker
   // The entry that the menu acts on keeps its ring while the menu is open.
   menu_.signal_hide().connect([this] { rows_.ShowMenuTarget(std::nullopt); });
   rows_.signal_menu_requested().connect(sigc::mem_fun(*this, &CampaignControls::ShowMenu));
+  notices_.NameTopic(kCheckTopic, _("Check Sites"));
+  notices_.NameTopic(kCampaignTopic, _("Your campaign"));
+  notices_.NameTopic(kRecordTopic, _("The campaign record"));
+  notices_.NameTopic(kProgramTopic, _("The campaign of the item"));
+  notices_.NameTopic(kReportTopic, _("The report"));
   tracker_.OnRowsChanged([this] { rows_.MarksChanged(); });
   tracker_.OnNotice([this](const std::string& notice) {
     notices_.Show(kProgramTopic, notice, {}, Gtk::MESSAGE_INFO);
@@ -251,11 +257,11 @@ void CampaignControls::ExportReport(const std::string& file) {
   if (written) written = tracker_.WriteReport(file);
   if (!written) {
     // TRANSLATORS: %1 is the report's file, %2 the system's reason.
-    notices_.Show("report", Compose(_("The report could not be written to %1 (%2)."),
+    notices_.Show(kReportTopic, Compose(_("The report could not be written to %1 (%2)."),
                                     {file, written.error().message}));
     return;
   }
-  notices_.Show("report", Compose(_("The report was written to %1."), {file}),
+  notices_.Show(kReportTopic, Compose(_("The report was written to %1."), {file}),
                 {{_("Show in Folder"), [this, file] { shell_.ShowInFolder(file); }}},
                 Gtk::MESSAGE_INFO);
 }

@@ -351,7 +351,9 @@ TEST_F(CampaignXvfbTest, OnlyAFormThatTheUserSendsFromThePageItselfIsASubmission
   completed = 0;
   ClickInPage("return document.getElementById('send');");
   ASSERT_TRUE(RunUntil([&] { return StateOf(kFirstLink + 2) == SiteState::kSubmitted; }));
-  EXPECT_TRUE(Requested("/send?email=maria%40sunnygarden.example&password=hunter2"))
+  // The state changes as the form goes; the server may see it a moment later.
+  EXPECT_TRUE(RunUntil(
+      [&] { return Requested("/send?email=maria%40sunnygarden.example&password=hunter2"); }))
       << testing::PrintToString(server_.targets());
   const auto record = window().campaign_tracker().record().Get(Local("/get-form"));
   ASSERT_TRUE(record.has_value());

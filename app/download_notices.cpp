@@ -51,6 +51,8 @@ std::string DownloadProgressText(std::uint64_t received, std::uint64_t total) {
 
 DownloadNotices::DownloadNotices(browser::WebBrowser& browser, NoticeBar& notices, Shell& shell)
     : browser_(browser), notices_(notices), shell_(shell) {
+  notices_.NameTopic(kTopic, _("Downloads"));
+  notices_.NameTopic(kHeldTopic, _("Downloads held back"));
   browser_.signal_download_changed().connect(sigc::mem_fun(*this, &DownloadNotices::Changed));
   browser_.signal_downloads_held().connect(sigc::mem_fun(*this, &DownloadNotices::HeldChanged));
   // The user closed the row: the downloads that ended leave it; those that run stay.

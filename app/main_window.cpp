@@ -16,6 +16,11 @@
 namespace pelterra::app {
 namespace {
 
+// The window's own notices: files it could not read or write, and addresses the desktop could not
+// open.
+constexpr char kFilesTopic[] = "files";
+constexpr char kOpenTopic[] = "open";
+
 // Design-time inner size, and the controls' design positions, in twips.
 constexpr float kDesignWidth = 12030.0f;
 constexpr float kDesignHeight = 8130.0f;
@@ -74,6 +79,8 @@ MainWindow::MainWindow(SharedState& state, Shell& shell, items::SecretStore& sec
 
   add(vbox_);
   vbox_.pack_start(menu_bar_, Gtk::PACK_SHRINK);
+  notices_.NameTopic(kFilesTopic, _("Pelterra's files"));
+  notices_.NameTopic(kOpenTopic, _("Opening in another program"));
   vbox_.pack_start(notices_, Gtk::PACK_SHRINK);
   vbox_.pack_start(layout_, Gtk::PACK_EXPAND_WIDGET);
 
@@ -280,7 +287,7 @@ void MainWindow::ShowNotice(const std::vector<UnreadableFile>& unreadable_files,
                       {folders});
   }
   if (notice.empty()) return;
-  notices_.Show("files", notice);
+  notices_.Show(kFilesTopic, notice);
 }
 
 std::string MainWindow::NoticeText() const { return notices_.Text(); }
@@ -289,7 +296,7 @@ void MainWindow::ShowOpenFailure(const std::string& what, const Error& error) {
   // A web address goes to the default web browser; a file to the program that opens its kind.
   const bool web = sites::HostOf(what) != "";
   // TRANSLATORS: %1 is an address or a file, %2 the desktop's reason.
-  notices_.Show("open", Compose(web ? _("The desktop could not open %1 (%2). Check that a default "
+  notices_.Show(kOpenTopic, Compose(web ? _("The desktop could not open %1 (%2). Check that a default "
                                         "web browser is set up.")
                                     : _("The desktop could not open %1 (%2)."),
                                 {what, error.message}));

@@ -300,8 +300,15 @@ TEST_F(MainWindowXvfbTest, AFailedOpenIsToldInTheNoticeBar) {
   FindMenuItem(*menu_bar, "help-home-page")->activate();
   EXPECT_EQ(window().NoticeText(), failure_of_home_page);
 
+  // Found by what it is about, an alert for screen readers, and closed by its own named button.
+  Gtk::Widget* notice =
+      pelterra::test_support::FindByAccessibleName(window().notices(), "Opening in another program");
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(notice->get_accessible()->get_role(), Atk::ROLE_ALERT);
+  EXPECT_EQ(notice->get_accessible()->get_description(), failure_of_home_page);
   auto* close = dynamic_cast<Gtk::Button*>(
-      pelterra::test_support::FindByAccessibleName(window().notices(), "Close"));
+      pelterra::test_support::FindByAccessibleName(window().notices(),
+                                                   "Close Opening in another program"));
   ASSERT_NE(close, nullptr);
   close->clicked();  // the notice's close button
   EXPECT_EQ(window().NoticeText(), "");

@@ -33,6 +33,10 @@ NoticeBar::NoticeBar() {
 
 NoticeBar::~NoticeBar() = default;
 
+void NoticeBar::NameTopic(const std::string& topic, std::string about) {
+  about_[topic] = std::move(about);
+}
+
 std::vector<std::unique_ptr<NoticeBar::Row>>::iterator NoticeBar::Find(const std::string& topic) {
   return std::find_if(rows_.begin(), rows_.end(),
                       [&](const std::unique_ptr<Row>& row) { return row->topic == topic; });
@@ -45,11 +49,22 @@ void NoticeBar::Show(const std::string& topic, const std::string& text, std::vec
   row->topic = topic;
   row->bar.set_message_type(type);
   row->bar.set_show_close_button(true);
-  // GTK's own close button shows only an icon: give it a name to be found by.
+  const auto about = about_.find(topic);
+  const std::string name = about != about_.end() ? about->second : _("Notice");
+  // Named for what it is about, and told to screen readers as it appears: an alert when
+  // something went wrong, a notification otherwise.
+  ui::SetAccessibleName(row->bar, name);
+  row->bar.get_accessible()->set_role(
+      type == Gtk::MESSAGE_WARNING || type == Gtk::MESSAGE_ERROR ? Atk::ROLE_ALERT
+                                                                 : Atk::ROLE_NOTIFICATION);
+  row->bar.get_accessible()->set_description(text);
+  // GTK's own close button shows only an icon: it says which notice it closes.
   if (auto* bar_box = dynamic_cast<Gtk::Container*>(row->bar.get_action_area()->get_parent())) {
     for (Gtk::Widget* child : bar_box->get_children()) {
-      if (auto* close = dynamic_cast<Gtk::Button*>(child))
-        ui::SetAccessibleName(*close, _("Close"));
+      if (auto* close = dynamic_cast<Gtk::Button*>(child)) {
+        // TRANSLATORS: %1 is what the notice is about ("Check Sites", "Downloads").
+        ui::SetAccessibleName(*close, Compose(_("Close %1"), {name}));
+      }
     }
   }
   row->label.set_text(text);
@@ -75,7 +90,10 @@ void NoticeBar::Show(const std::string& topic, const std::string& text, std::vec
 }
 
 void NoticeBar::SetText(const std::string& topic, const std::string& text) {
-  if (const auto found = Find(topic); found != rows_.end()) (*found)->label.set_text(text);
+  if (const auto found = Find(topic); found != rows_.end()) {
+    (*found)->label.set_text(text);
+    (*found)->bar.get_accessible()->set_description(text);
+  }
 }
 
 void NoticeBar::Hide(const std::string& topic) {

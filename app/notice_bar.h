@@ -25,6 +25,11 @@ class NoticeBar : public Gtk::ScrolledWindow {
   NoticeBar();
   ~NoticeBar() override;
 
+  // Names what the notices of `topic` are about ("Check Sites", "Downloads"), for assistive
+  // technologies: each notice is found by it, and its close button says what it closes. The
+  // owner of a topic names it once; a topic without a name is a "Notice".
+  void NameTopic(const std::string& topic, std::string about);
+
   // Shows `text` as the notice of `topic`, in place of what the topic showed before, with a
   // button for each action and a close button.
   void Show(const std::string& topic, const std::string& text, std::vector<Action> actions = {},
@@ -46,6 +51,7 @@ class NoticeBar : public Gtk::ScrolledWindow {
   Gtk::Box rows_box_{Gtk::ORIENTATION_VERTICAL};
   std::vector<std::unique_ptr<Row>> rows_;  // oldest first
   sigc::signal<void(const std::string&)> hidden_;
+  std::map<std::string, std::string> about_;
 
   std::vector<std::unique_ptr<Row>>::iterator Find(const std::string& topic);
   // Takes the row of `topic` away, if it shows; whether it did.

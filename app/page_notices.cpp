@@ -18,6 +18,11 @@ constexpr char kNoItemTopic[] = "no-item";
 
 PageNotices::PageNotices(browser::WebBrowser& browser, NoticeBar& notices, Actions actions)
     : browser_(browser), notices_(notices), actions_(std::move(actions)) {
+  notices_.NameTopic(kPasswordTopic, _("The password"));
+  notices_.NameTopic(kPermissionTopic, _("What the page asked for"));
+  notices_.NameTopic(kFillTopic, _("The fill"));
+  notices_.NameTopic(kSiteTopic, _("An entry of the list"));
+  notices_.NameTopic(kNoItemTopic, _("No item chosen"));
   browser_.signal_load_committed().connect([this] { PageReplaced(); });
   browser_.signal_permission_refused().connect(
       [this](const std::string& address, const std::string& what) {
