@@ -55,6 +55,19 @@ std::int64_t QuerySql(const fs::path& folder, const std::string& sql) {
   return number;
 }
 
+// The SQL that makes an empty record of an earlier version (1 or 2: one campaign for every
+// program, the checks beside the states).
+std::string EarlierRecordSql(int version) {
+  return "PRAGMA application_id=1348824180; PRAGMA user_version=" + std::to_string(version) +
+         ";"
+         "CREATE TABLE sites (address TEXT PRIMARY KEY NOT NULL, state INTEGER NOT NULL, changed "
+         "INTEGER NOT NULL, submitted_to TEXT NOT NULL DEFAULT '', answer_title TEXT NOT NULL "
+         "DEFAULT '', failure TEXT NOT NULL DEFAULT '', check_outcome INTEGER NOT NULL DEFAULT 0, "
+         "check_detail TEXT NOT NULL DEFAULT '', checked INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID;"
+         "CREATE TABLE history (address TEXT NOT NULL, state INTEGER NOT NULL, time INTEGER NOT "
+         "NULL, detail TEXT NOT NULL DEFAULT '');";
+}
+
 std::vector<std::string> FilesIn(const fs::path& folder) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
@@ -223,13 +236,7 @@ TEST(CampaignRecordTest, WhatAFormSentNeverReachesTheRecord) {
 TEST(CampaignRecordTest, ARecordOfTheFirstVersionIsScrubbedAndKeptWhole) {
   test_support::TempFolder folder;
   std::string sql =
-      "PRAGMA application_id=1348824180; PRAGMA user_version=1; PRAGMA journal_mode=WAL;"
-      "CREATE TABLE sites (address TEXT PRIMARY KEY NOT NULL, state INTEGER NOT NULL, changed "
-      "INTEGER NOT NULL, submitted_to TEXT NOT NULL DEFAULT '', answer_title TEXT NOT NULL "
-      "DEFAULT '', failure TEXT NOT NULL DEFAULT '', check_outcome INTEGER NOT NULL DEFAULT 0, "
-      "check_detail TEXT NOT NULL DEFAULT '', checked INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID;"
-      "CREATE TABLE history (address TEXT NOT NULL, state INTEGER NOT NULL, time INTEGER NOT "
-      "NULL, detail TEXT NOT NULL DEFAULT '');"
+      "PRAGMA journal_mode=WAL;" + EarlierRecordSql(1) +
       "INSERT INTO sites VALUES ('http://a.example/', 3, 1797500000, "
       "'http://a.example/send?password=hunter2', 'Thanks', '', 0, '', 0);"
       "INSERT INTO sites VALUES ('http://b.example/', 5, 1797500000, '', '', 'refused', 3, "
@@ -500,13 +507,7 @@ TEST(CampaignRecordTest, ARecordOfAnEarlierVersionBelongsToTheFirstItemUsed) {
     SCOPED_TRACE(version);
     test_support::TempFolder folder;
     std::string sql =
-        "PRAGMA application_id=1348824180; PRAGMA user_version=" + std::to_string(version) +
-        "; CREATE TABLE sites (address TEXT PRIMARY KEY NOT NULL, state INTEGER NOT NULL, changed "
-        "INTEGER NOT NULL, submitted_to TEXT NOT NULL DEFAULT '', answer_title TEXT NOT NULL "
-        "DEFAULT '', failure TEXT NOT NULL DEFAULT '', check_outcome INTEGER NOT NULL DEFAULT 0, "
-        "check_detail TEXT NOT NULL DEFAULT '', checked INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID;"
-        "CREATE TABLE history (address TEXT NOT NULL, state INTEGER NOT NULL, time INTEGER NOT "
-        "NULL, detail TEXT NOT NULL DEFAULT '');"
+        EarlierRecordSql(version) +
         "INSERT INTO sites VALUES ('http://a.example/', 3, 1797500000, 'http://a.example/send', "
         "'Thanks', '', 0, '', 0);"
         "INSERT INTO sites VALUES ('http://b.example/', 0, 0, '', '', '', 3, '404', 1797500100);"
@@ -590,13 +591,7 @@ TEST(CampaignRecordTest, ARenameThatWaitsShowsTheStatesUnderTheNewTitle) {
 TEST(CampaignRecordTest, ARecordOfAnEarlierVersionIsReadWithoutWritingIt) {
   test_support::TempFolder folder;
   RunSql(folder.path(),
-         "PRAGMA application_id=1348824180; PRAGMA user_version=2;"
-         "CREATE TABLE sites (address TEXT PRIMARY KEY NOT NULL, state INTEGER NOT NULL, changed "
-         "INTEGER NOT NULL, submitted_to TEXT NOT NULL DEFAULT '', answer_title TEXT NOT NULL "
-         "DEFAULT '', failure TEXT NOT NULL DEFAULT '', check_outcome INTEGER NOT NULL DEFAULT 0, "
-         "check_detail TEXT NOT NULL DEFAULT '', checked INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID;"
-         "CREATE TABLE history (address TEXT NOT NULL, state INTEGER NOT NULL, time INTEGER NOT "
-         "NULL, detail TEXT NOT NULL DEFAULT '');"
+         EarlierRecordSql(2) +
          "INSERT INTO sites VALUES ('http://a.example/', 4, 1797500000, '', '', '', 3, '404', 1);");
   const std::string before = RecordBytes(folder.path());
   std::string told;
