@@ -26,5 +26,7 @@ cmake --build "$build"
 # program's: leaks are not looked for.
 export ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The package is made from the real build: one of a sanitized program, without the hardening
+# that lintian looks for, is no package to check.
 exec dbus-run-session -- scripts/with-test-session.sh \
-  ctest --test-dir "$build" --output-on-failure --no-tests=error -j2 "$@"
+  ctest --test-dir "$build" --output-on-failure --no-tests=error -j2 -E '^package_' "$@"
