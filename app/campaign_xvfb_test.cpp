@@ -537,7 +537,7 @@ TEST_F(CampaignXvfbTest, TheUsersWorkSetsEachStateWhichOutlivesARestart) {
   EXPECT_NE(said.find("the report could not be written to"), std::string::npos) << said;
 }
 
-// An added link that an earlier one holds opens the earlier one, as the design's lookup has it;
+// An added link that an earlier one holds opens the earlier one, as the list's lookup has it;
 // the record, the report and Check Sites name the address that opened, never the label.
 TEST_F(CampaignXvfbTest, WhatAnEntryOpensIsWhatTheRecordTheReportAndCheckSitesName) {
   StartUp(Local("/submit.php?id=5") + "\r\n" + Local("/submit.php") + "\r\n");

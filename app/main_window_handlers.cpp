@@ -76,7 +76,7 @@ void MainWindowHandlers::OnSiteSelected() {
 
 void MainWindowHandlers::OpenSelectedSite() {
   const std::optional<int> selected = list_.Selected();
-  // With no entry selected the lookup is of the empty text, as the design has it.
+  // With no entry selected the lookup is of the empty text: the table's first address.
   const std::string address = selected ? std::string(catalogue_.AddressOf(*selected))
                                        : ResolveSiteUrl(state_.site_urls, "");
   catalogue_.Opened(address);
