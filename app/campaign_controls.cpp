@@ -203,6 +203,10 @@ void CampaignControls::ShowCheckProgress() {
   notices_.SetText(kCheckTopic,
                    Compose(_("Checking the list's sites: %1 of %2 done."),
                            {std::to_string(checker_->done()), std::to_string(checker_->total())}));
+  const std::size_t total = checker_->total();
+  notices_.SetProgress(kCheckTopic, total == 0 ? 0.0
+                                               : static_cast<double>(checker_->done()) /
+                                                     static_cast<double>(total));
 }
 
 void CampaignControls::CheckFinished(campaign::CheckEnd end) {

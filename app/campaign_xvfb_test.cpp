@@ -719,7 +719,11 @@ TEST_F(CampaignXvfbTest, CheckSitesFindsWhichDirectoriesAreDeadAndMarksThemInThe
                             Local("/broken") + "\r\n" + Local("/moved") + "\r\n" + Refused() +
                             "\r\n" + Local("/fine") + "\r\n";
   StartUp(links);
-  ChooseFromMenu(kFirstLink, "check-sites");
+  window().campaign_controls().CheckSites();
+  // While it runs, a progress bar named for it shows how far it has come.
+  EXPECT_EQ(window().notices().Progress("check"), 0.0);
+  EXPECT_NE(test_support::FindByAccessibleName(window().notices(), "Progress of Check Sites"),
+            nullptr);
   ASSERT_TRUE(RunUntil([&] { return !window().campaign_controls().checking(); }));
   EXPECT_EQ(Notice(), "Check Sites checked 5 sites: 2 dead, 1 moved, 1 with server errors. Your "
                       "campaign so far: 0 of 16 submitted, 0 skipped, 2 dead.");

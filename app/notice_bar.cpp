@@ -10,8 +10,11 @@ namespace pelterra::app {
 
 struct NoticeBar::Row {
   std::string topic;
+  std::string about;
   Gtk::InfoBar bar;
+  Gtk::Box content{Gtk::ORIENTATION_VERTICAL, 4};
   Gtk::Label label;
+  std::unique_ptr<Gtk::ProgressBar> progress;
 };
 
 namespace {
@@ -71,7 +74,9 @@ void NoticeBar::Show(const std::string& topic, const std::string& text, std::vec
   row->label.set_line_wrap(true);
   row->label.set_xalign(0.0f);
   row->label.set_selectable(false);
-  dynamic_cast<Gtk::Container*>(row->bar.get_content_area())->add(row->label);
+  row->about = name;
+  row->content.pack_start(row->label, Gtk::PACK_SHRINK);
+  dynamic_cast<Gtk::Container*>(row->bar.get_content_area())->add(row->content);
   for (std::size_t i = 0; i < actions.size(); ++i) {
     Gtk::Button* button = row->bar.add_button(actions[i].label, static_cast<int>(i));
     ui::SetAccessibleName(*button, actions[i].label);
@@ -94,6 +99,27 @@ void NoticeBar::SetText(const std::string& topic, const std::string& text) {
     (*found)->label.set_text(text);
     (*found)->bar.get_accessible()->set_description(text);
   }
+}
+
+void NoticeBar::SetProgress(const std::string& topic, double fraction) {
+  const auto found = Find(topic);
+  if (found == rows_.end()) return;
+  Row& row = **found;
+  if (!row.progress) {
+    row.progress = std::make_unique<Gtk::ProgressBar>();
+    // TRANSLATORS: %1 is what the notice is about ("Check Sites").
+    ui::SetAccessibleName(*row.progress, Compose(_("Progress of %1"), {row.about}));
+    row.content.pack_start(*row.progress, Gtk::PACK_SHRINK);
+    row.progress->show();
+  }
+  row.progress->set_fraction(std::clamp(fraction, 0.0, 1.0));
+}
+
+std::optional<double> NoticeBar::Progress(const std::string& topic) const {
+  for (const auto& row : rows_) {
+    if (row->topic == topic && row->progress) return row->progress->get_fraction();
+  }
+  return std::nullopt;
 }
 
 void NoticeBar::Hide(const std::string& topic) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,11 @@ class NoticeBar : public Gtk::ScrolledWindow {
             Gtk::MessageType type = Gtk::MESSAGE_WARNING);
   // Changes the text of the notice of `topic`, if it shows, and keeps its buttons.
   void SetText(const std::string& topic, const std::string& text);
+  // Shows how far the work that the notice of `topic` tells of has come, from 0 to 1, in a
+  // progress bar under its text, if the notice shows.
+  void SetProgress(const std::string& topic, double fraction);
+  // The fraction that the notice of `topic` shows, or nothing when it shows none.
+  std::optional<double> Progress(const std::string& topic) const;
   // Takes the notice of `topic` away, if it shows.
   void Hide(const std::string& topic);
   bool Shows(const std::string& topic) const;
