@@ -480,10 +480,7 @@ Status CampaignRecord::LoadBriefs() {
     if (key.first == program_) SetBrief(record);
   }
   for (const auto& [address, check] : unwritten_checks_) {
-    const std::uint64_t hash = HashOf(address);
-    SiteBrief brief = briefs_.Find(hash);
-    brief.check = check.outcome;
-    briefs_.Set(hash, brief);
+    SetCheckBrief(HashOf(address), check.outcome);
   }
   return {};
 }
@@ -520,11 +517,9 @@ Status CampaignRecord::LoadFileBriefs() {
   Statement checks(Prepared("SELECT address, outcome FROM checks"));
   if (!checks.ok()) return DatabaseError(db_, kCannotRead);
   while ((step = sqlite3_step(checks.get())) == SQLITE_ROW) {
-    const std::uint64_t hash = HashOf(address_of(checks.get()));
-    SiteBrief brief = briefs_.Find(hash);
-    brief.check =
-        OutcomeFromNumber(static_cast<int>(checks.Number(1))).value_or(CheckOutcome::kNotChecked);
-    briefs_.Set(hash, brief);
+    SetCheckBrief(HashOf(address_of(checks.get())),
+                  OutcomeFromNumber(static_cast<int>(checks.Number(1)))
+                      .value_or(CheckOutcome::kNotChecked));
   }
   if (step != SQLITE_DONE) return DatabaseError(db_, kCannotRead);
   return {};
@@ -532,6 +527,12 @@ Status CampaignRecord::LoadFileBriefs() {
 
 void CampaignRecord::SetBrief(const SiteRecord& record) {
   briefs_.Set(HashOf(record.address), BriefOfRecord(record));
+}
+
+void CampaignRecord::SetCheckBrief(std::uint64_t hash, CheckOutcome outcome) {
+  SiteBrief brief = briefs_.Find(hash);
+  brief.check = outcome;
+  briefs_.Set(hash, brief);
 }
 
 void CampaignRecord::MoveAside(std::string* told, const std::string& why) {
@@ -592,10 +593,7 @@ Status CampaignRecord::Take(std::vector<SiteRecord> records,
     unwritten_.insert_or_assign(std::move(key), std::move(record));
   }
   for (auto& [address, check] : checks) {
-    const std::uint64_t hash = HashOf(address);
-    SiteBrief brief = briefs_.Find(hash);
-    brief.check = check.outcome;
-    briefs_.Set(hash, brief);
+    SetCheckBrief(HashOf(address), check.outcome);
     unwritten_checks_.insert_or_assign(std::move(address), std::move(check));
   }
   for (Change& change : history) unwritten_history_.push_back(std::move(change));

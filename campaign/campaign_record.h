@@ -195,6 +195,8 @@ class CampaignRecord {
   std::optional<Check> ReadCheck(std::string_view address) const;
   // The brief of `record`, with its site's check.
   void SetBrief(const SiteRecord& record);
+  // What Check Sites found, in the brief of the site whose address hashes to `hash`.
+  void SetCheckBrief(std::uint64_t hash, CheckOutcome outcome);
 
   std::filesystem::path folder_;
   std::filesystem::path path_;

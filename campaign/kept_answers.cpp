@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "base/glib_ptr.h"
@@ -183,16 +184,22 @@ bool IsText(GMimeObject* part) {
          sub.find("ecmascript") != std::string::npos;
 }
 
+// `text` (UTF-8) as the character set `charset` writes it, or nothing when it cannot.
+std::optional<std::string> InCharset(const std::string& text, const char* charset) {
+  gsize written = 0;
+  const GCharPtr converted(g_convert(text.data(), static_cast<gssize>(text.size()), charset,
+                                     "UTF-8", nullptr, &written, nullptr));
+  if (!converted || written == 0) return std::nullopt;
+  return std::string(converted.get(), written);
+}
+
 // The forms of the secret, with those in the part's own character set when it has another.
 std::vector<std::string> FormsIn(GMimeObject* part, const std::vector<std::string>& forms) {
   std::vector<std::string> all = forms;
   const char* charset = g_mime_object_get_content_type_parameter(part, "charset");
   if (!charset || g_ascii_strcasecmp(charset, "utf-8") == 0) return all;
   for (const std::string& form : forms) {
-    gsize written = 0;
-    const GCharPtr converted(g_convert(form.data(), static_cast<gssize>(form.size()), charset,
-                                       "UTF-8", nullptr, &written, nullptr));
-    if (converted && written > 0) all.emplace_back(converted.get(), written);
+    if (auto converted = InCharset(form, charset)) all.push_back(std::move(*converted));
   }
   return all;
 }
@@ -298,10 +305,9 @@ Result<std::string> WithoutSecret(std::string_view mhtml, std::string_view secre
   std::vector<std::string> charsets;
   g_mime_message_foreach(message.get(), CollectCharsets, &charsets);
   for (const std::string& charset : charsets) {
-    gsize written = 0;
-    const GCharPtr converted(g_convert(hidden.text.data(), static_cast<gssize>(hidden.text.size()),
-                                       charset.c_str(), "UTF-8", nullptr, &written, nullptr));
-    if (converted && written > 0) hidden.encodings.emplace_back(converted.get(), written);
+    if (auto converted = InCharset(hidden.text, charset.c_str())) {
+      hidden.encodings.push_back(std::move(*converted));
+    }
   }
   std::unique_ptr<GMimeFormatOptions, FormatOptionsDeleter> options(g_mime_format_options_new());
   g_mime_format_options_set_newline_format(options.get(), GMIME_NEWLINE_FORMAT_DOS);
