@@ -288,7 +288,14 @@ bool SiteRows::TypeAhead(const std::string& text) {
   const int start = Selected().value_or(-1) + (more ? 0 : 1);
   for (int step = 0; step < count; ++step) {
     const int position = ((start % count) + count + step) % count;
-    const Glib::ustring label = DisplayText(RowText(position).substr(0, typed_.size() * 4 + 8));
+    // Enough of the label for the letters typed, cut between characters.
+    const std::string_view whole = RowText(position);
+    std::size_t cut = std::min(whole.size(), typed_.size() * 4 + 8);
+    const auto continues = [&](std::size_t at) {
+      return at < whole.size() && (static_cast<unsigned char>(whole[at]) & 0xC0) == 0x80;
+    };
+    while (cut > 0 && continues(cut)) --cut;
+    const Glib::ustring label = DisplayText(whole.substr(0, cut));
     if (label.casefold().compare(0, wanted.size(), wanted) == 0) {
       ClearPicks();
       ChooseRow(position);
