@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "browser/web_browser.h"
+#include <webkit2/webkit2.h>
+
 #include "autofill/json_text.h"
 #include "autofill/page_fill.h"
+#include "browser/web_browser.h"
 #include "tests/support/browser_page_harness.h"
 #include "tests/support/gtk_test_support.h"
 #include "tests/support/real_input.h"
@@ -105,6 +107,53 @@ class PageFillMarksXvfbTest : public ::testing::Test, protected test_support::Br
     FAIL() << "no \"" << label << "\" in the context menu";
   }
 
+  // The share of the pixels inside the border of the field that `selector` finds, as the view
+  // shows them now, that are drawn in the marks' colour.
+  double MarkedShare(const std::string& selector) {
+    const auto json = Evaluate("const r = document.querySelector('" + selector +
+                               "').getBoundingClientRect(); return JSON.stringify([r.left, r.top,"
+                               " r.right, r.bottom].map(v => String(Math.round(v))))");
+    const auto box = json ? ParseJsonStringArray(*json) : std::nullopt;
+    if (!box || box->size() != 4) return -1;
+    cairo_surface_t* shot = Snapshot();
+    if (shot == nullptr) return -1;
+    const unsigned char* data = cairo_image_surface_get_data(shot);
+    const int stride = cairo_image_surface_get_stride(shot);
+    // Inside the border and its rounded corners.
+    constexpr int kInside = 4;
+    int pixels = 0, marked = 0;
+    for (int y = std::stoi((*box)[1]) + kInside; y < std::stoi((*box)[3]) - kInside; ++y) {
+      for (int x = std::stoi((*box)[0]) + kInside; x < std::stoi((*box)[2]) - kInside; ++x) {
+        const auto* pixel = data + y * stride + x * 4;  // B, G, R, A in memory
+        const auto near = [](int value, int wanted) { return std::abs(value - wanted) <= 6; };
+        ++pixels;
+        if (near(pixel[2], 0xfa) && near(pixel[1], 0xff) && near(pixel[0], 0xbd)) ++marked;
+      }
+    }
+    cairo_surface_destroy(shot);
+    return pixels == 0 ? -1 : static_cast<double>(marked) / pixels;
+  }
+
+  // What the view shows, as the web process painted it, or null.
+  cairo_surface_t* Snapshot() {
+    struct Shot {
+      bool done = false;
+      cairo_surface_t* surface = nullptr;
+    } shot;
+    webkit_web_view_get_snapshot(
+        WEBKIT_WEB_VIEW(browser().view().gobj()), WEBKIT_SNAPSHOT_REGION_VISIBLE,
+        WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+        [](GObject* view, GAsyncResult* result, gpointer data) {
+          auto* taken = static_cast<Shot*>(data);
+          taken->surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+          taken->done = true;
+        },
+        &shot);
+    RunUntil([&] { return shot.done; });
+    if (shot.surface != nullptr) cairo_surface_flush(shot.surface);
+    return shot.surface;
+  }
+
   InfoItem active_item_ = ItemNamed("first");
   std::unique_ptr<PageFiller> filler_ = FillAsTheWindowDoes(active_item_);
 };
@@ -128,6 +177,35 @@ TEST_F(PageFillMarksXvfbTest, WrittenFieldsAreMarkedAsTheEngineMarksItsAutofill)
   EXPECT_NE(autofill_colour, Background("[name=budget]"));
   EXPECT_TRUE(RunUntil([&] { return Background("[name=description]") == autofill_colour; }));
   EXPECT_NE(Background("[name=notes]"), autofill_colour);
+}
+
+// The marks show where the user looks: in the pixels of every kind of field that shows text, in a
+// light and in a dark theme, whether the theme or the page draws the field.
+TEST_F(PageFillMarksXvfbTest, TheMarksShowInThePixelsOfEveryFieldThatShowsText) {
+  AddPage("/form.html", R"(<!DOCTYPE html><meta name="color-scheme" content="light dark">
+<body><form>
+<input name="title"> <input type="email" name="email"> <input type="search" name="keywords">
+<input type="password" name="password"> <input type="tel" name="phone"> <input type="url" name="url">
+<input name="company" style="border: 1px solid blue; background: white; color: blue">
+<textarea name="description"></textarea> <input name="budget">
+</form></body>)");
+  const std::vector<std::string> written = {"[name=title]",    "[name=email]",   "[name=keywords]",
+                                            "[name=password]", "[name=phone]",   "[name=url]",
+                                            "[name=company]",  "[name=description]"};
+  Glib::PropertyProxy<bool> dark =
+      Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme();
+  for (const bool in_dark : {false, true}) {
+    SCOPED_TRACE(in_dark ? "dark theme" : "light theme");
+    dark = in_dark;
+    Load("/form.html", "document.querySelector('[name=description]').value !== ''");
+    ASSERT_EQ(Evaluate("return String(matchMedia('(prefers-color-scheme: dark)').matches)"),
+              in_dark ? "true" : "false");
+    // The sheet of the text area's mark comes a moment after the fill.
+    ASSERT_TRUE(RunUntil([&] { return MarkedShare("[name=description]") > 0.5; }));
+    for (const std::string& field : written) EXPECT_GT(MarkedShare(field), 0.5) << field;
+    EXPECT_EQ(MarkedShare("[name=budget]"), 0.0);
+  }
+  dark = false;
 }
 
 // A value with a NUL in it reaches the field whole, and marking the field leaves it whole.

@@ -1,8 +1,9 @@
-// The style sheet that the program's private world puts over the top-level page (the marks of the
-// text areas that the fill wrote): a script there posts the sheet's text to
-// window.webkit.messageHandlers.pageStyle, and it applies as a user style sheet, which the page's
-// scripts cannot see, in place of the one posted before, until a new document replaces the page.
-// The empty text takes it away. The page's own scripts cannot post it.
+// The marks of the fields that the fill wrote, drawn over the top-level page by user style sheets,
+// which the page's scripts cannot see. Input fields are marked by the engine's own autofilled
+// state and one sheet draws them all. Text areas have no such state: a script of the program's
+// private world posts the selector of the marked ones to window.webkit.messageHandlers.pageStyle,
+// and a sheet for it takes the place of the one posted before, until a new document replaces the
+// page; the empty text takes it away. The page's own scripts cannot post it.
 #pragma once
 
 #include <memory>
@@ -21,18 +22,20 @@ class PageStyle {
   PageStyle& operator=(const PageStyle&) = delete;
 
   // A new document replaced the page: the style went with the one before.
-  void DocumentReplaced() { Set(nullptr); }
+  void DocumentReplaced() { MarkTextAreas(nullptr); }
 
  private:
-  // Puts `css` in place of the sheet applied before; null or the empty text takes it away.
-  void Set(const char* css);
+  // Marks the text areas that `selector` picks out in place of those marked before; null or the
+  // empty text marks none.
+  void MarkTextAreas(const char* selector);
 
   struct SheetUnref {
     void operator()(WebKitUserStyleSheet* sheet) const;
   };
 
   WebKitWebView* view_;
-  std::unique_ptr<WebKitUserStyleSheet, SheetUnref> sheet_;
+  std::unique_ptr<WebKitUserStyleSheet, SheetUnref> marked_inputs_;
+  std::unique_ptr<WebKitUserStyleSheet, SheetUnref> marked_text_areas_;
 };
 
 }  // namespace pelterra::browser

@@ -5,14 +5,14 @@
 // `globalThis.pelterraFillKit`, which the steps receive as their first argument; nothing here is
 // visible to the page's own scripts.
 //
-// Marks. An input field carries the engine's own autofilled state (the `:autofill` pseudo-class,
-// drawn in WebKit's autofill colours), set and cleared through the program's web process
-// extension (`pelterraFormManager`); the user's first edit of the field clears it, as in any
-// browser. Text areas have no such state in the engine: they are marked by a user style sheet,
-// which the page's scripts cannot see, whose selector picks out the marked text areas by their
-// names and places in the document. The sheet goes to the program through
-// `window.webkit.messageHandlers.pageStyle`, and again whenever the user edits a marked text area
-// or the document's element tree or a name in it changes. Hidden fields, check boxes, radio
+// Marks. An input field carries the engine's own autofilled state (the `:autofill` pseudo-class),
+// set and cleared through the program's web process extension (`pelterraFormManager`); the user's
+// first edit of the field clears it, as in any browser. Text areas have no such state in the
+// engine: they are picked out by a selector of their names and places in the document, which
+// goes to the program through `window.webkit.messageHandlers.pageStyle`, and again whenever the
+// user edits a marked text area or the document's element tree or a name in it changes. The
+// program draws both in the marks' colours with a user style sheet, which the page's scripts
+// cannot see. Hidden fields, check boxes, radio
 // buttons, file fields and buttons show no value to edit and are not marked.
 
 globalThis.pelterraFillKit ??= (() => {
@@ -20,10 +20,6 @@ globalThis.pelterraFillKit ??= (() => {
   const textAreaValue = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set;
   const unmarkedInputTypes =
       new Set(['hidden', 'checkbox', 'radio', 'file', 'submit', 'reset', 'button', 'image']);
-  // The look of WebKit's own autofilled input fields.
-  const markedTextAreaLook =
-      'background-color: #faffbd !important; background-image: none !important; ' +
-      'color: #000000 !important;';
 
   // Tells the page's scripts about a value the fill set.
   function announce(element) {
@@ -42,7 +38,7 @@ globalThis.pelterraFillKit ??= (() => {
       edited: new WeakSet(),
       markedTextAreas: new Set(),
       observer: null,
-      postedStyle: '',
+      postedSelector: '',
       postPending: false,
     };
     globalThis.pelterraFillState = state;
@@ -148,10 +144,10 @@ globalThis.pelterraFillKit ??= (() => {
     return selectors.join(',\n');
   }
 
-  // Posts the latest style sheet to the program in a task of its own, once the step that changed it
+  // Posts the latest selector to the program in a task of its own, once the step that changed it
   // has ended: restyling the whole page then waits until the fill has answered the program. The
   // task comes through a channel of this world, which the page cannot reach.
-  function postStyleSoon(state) {
+  function postSelectorSoon(state) {
     const handler = window.webkit?.messageHandlers?.pageStyle;
     if (handler === undefined || state.postPending) return;
     state.postPending = true;
@@ -159,21 +155,20 @@ globalThis.pelterraFillKit ??= (() => {
     channel.port1.onmessage = () => {
       channel.port1.close();
       state.postPending = false;
-      handler.postMessage(state.postedStyle);
+      handler.postMessage(state.postedSelector);
     };
     channel.port2.postMessage(null);
   }
 
-  // Posts the style sheet that marks the text areas still marked and in the document, when it
-  // differs from the one posted last, and watches the element tree while any is marked.
+  // Posts the selector of the text areas still marked and in the document, when it differs from
+  // the one posted last, and watches the element tree while any is marked.
   function updateTextAreaMarks(state) {
     const selector = markedTextAreasSelector(state);
-    const style = selector === '' ? '' : `${selector} { ${markedTextAreaLook} }`;
-    if (style !== state.postedStyle) {
-      state.postedStyle = style;
-      postStyleSoon(state);
+    if (selector !== state.postedSelector) {
+      state.postedSelector = selector;
+      postSelectorSoon(state);
     }
-    if (style !== '' && state.observer === null) {
+    if (selector !== '' && state.observer === null) {
       state.observer = new MutationObserver(records => {
         const reshaped = records.some(
             record => record.type === 'attributes' ||
@@ -183,7 +178,7 @@ globalThis.pelterraFillKit ??= (() => {
       });
       state.observer.observe(
           document, {childList: true, subtree: true, attributes: true, attributeFilter: ['name']});
-    } else if (style === '' && state.observer !== null) {
+    } else if (selector === '' && state.observer !== null) {
       state.observer.disconnect();
       state.observer = null;
     }
