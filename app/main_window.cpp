@@ -81,7 +81,6 @@ MainWindow::MainWindow(SharedState& state, Shell& shell, items::SecretStore& sec
   vbox_.pack_start(menu_bar_, Gtk::PACK_SHRINK);
   notices_.NameTopic(kFilesTopic, _("Pelterra's files"));
   notices_.NameTopic(kOpenTopic, _("Opening in another program"));
-  vbox_.pack_start(notices_, Gtk::PACK_SHRINK);
   vbox_.pack_start(layout_, Gtk::PACK_EXPAND_WIDGET);
 
   vbox_.show_all();
@@ -170,13 +169,17 @@ void MainWindow::BuildControls() {
   progress_bar_.get_accessible()->set_name(_("Page loading progress"));
   browser_.view().get_accessible()->set_name(_("Web page"));
 
+  browser_area_.add(browser_.widget());
+  notices_.set_valign(Gtk::ALIGN_START);
+  browser_area_.add_overlay(notices_);
+
   // Tab order as designed: browser, list, "Next", progress bar, "Add Links".
   for (const auto& [control, rect] : RectsForCaptions()) {
     layout_.put(WidgetOf(control), ToPixels(rect.left), ToPixels(rect.top));
     Move(control, rect);
   }
   layout_.set_focus_chain(
-      {&browser_.widget(), &site_list_view_, &next_button_, &add_links_button_});
+      {&browser_area_, &site_list_view_, &next_button_, &add_links_button_});
 
   next_button_.signal_clicked().connect(sigc::mem_fun(*this, &MainWindow::OnNextClicked));
   add_links_button_.signal_clicked().connect(sigc::mem_fun(*this, &MainWindow::OnAddLinksClicked));
@@ -382,7 +385,7 @@ void MainWindow::Move(Control control, const TwipsRect& rect) {
 Gtk::Widget& MainWindow::WidgetOf(Control control) {
   switch (control) {
     case Control::kBrowser:
-      return browser_.widget();
+      return browser_area_;
     case Control::kSiteList:
       return site_list_view_;
     case Control::kProgressBar:

@@ -111,6 +111,8 @@ class MainWindow : public Gtk::Window, private SiteList::View, private LayoutCon
   Gtk::MenuBar menu_bar_;
   NoticeBar notices_;
   Gtk::Layout layout_;
+  // The browser with the notices over its top: a notice never moves the page or the list.
+  Gtk::Overlay browser_area_;
   browser::WebBrowser browser_;
   // The browser as the handlers drive it.
   class Navigation : public Browser {

@@ -421,7 +421,8 @@ TEST_F(MainWindowXvfbTest, ControlsLandWhereTheLayoutPassPutsThem) {
   auto* next = pelterra::test_support::FindByAccessibleName(window(), "Next");
   auto* add_links = pelterra::test_support::FindByAccessibleName(window(), "Add Links");
   ASSERT_TRUE(browser && list && progress && next && add_links);
-  Gtk::Widget* layout = browser->get_parent()->get_parent();   // the page, its area, the layout
+  Gtk::Widget* layout = browser;
+  while (dynamic_cast<Gtk::Layout*>(layout) == nullptr) layout = layout->get_parent();
   Gtk::Widget* list_frame = list->get_parent()->get_parent();  // the rows, their bars, the frame
 
   // Pixel rectangles in the layout area, and what the table gives in twips.
@@ -454,6 +455,62 @@ TEST_F(MainWindowXvfbTest, ControlsLandWhereTheLayoutPassPutsThem) {
     EXPECT_EQ(at(next), px(bw + 200, h - 800 + 450, 1335, 375));
     EXPECT_EQ(at(add_links), px(bw + 400 + 1335, h - 800 + 450, 1275, 375));
   }
+}
+
+// However many notices come, they lie over the page in a band of their own that scrolls: the
+// window, the page and the list keep their places and sizes, and every notice can be reached.
+TEST_F(MainWindowXvfbTest, ADozenNoticesMoveNothingAndAllCanBeReached) {
+  StartUp();
+  Gtk::Widget* page = pelterra::test_support::FindByAccessibleName(window(), "Web page");
+  Gtk::Widget* list = pelterra::test_support::FindByAccessibleName(window(), "Sites");
+  Gtk::Widget* next = pelterra::test_support::FindByAccessibleName(window(), "Next");
+  ASSERT_TRUE(page && list && next);
+  const auto places = [&] {
+    std::vector<int> all = {window().get_allocated_width(), window().get_allocated_height()};
+    for (Gtk::Widget* widget : {page, list, next}) {
+      int x = 0, y = 0;
+      widget->translate_coordinates(window(), 0, 0, x, y);
+      all.insert(all.end(), {x, y, widget->get_allocated_width(), widget->get_allocated_height()});
+    }
+    return all;
+  };
+  pelterra::test_support::RunFor(std::chrono::milliseconds(200));
+  const std::vector<int> before = places();
+
+  NoticeBar& notices = window().notices();
+  for (int i = 1; i <= 12; ++i) {
+    const std::string topic = "topic " + std::to_string(i);
+    notices.NameTopic(topic, "Notice number " + std::to_string(i));
+    notices.Show(topic, "Something to know, number " + std::to_string(i) + ".",
+                 {{"Do It", [] {}}});
+  }
+  pelterra::test_support::RunFor(std::chrono::milliseconds(300));
+
+  EXPECT_EQ(places(), before);
+  // A band at the page's top, a few notices high, whose last notice scrolls into sight.
+  int x = 0, y = 0;
+  notices.translate_coordinates(*page, 0, 0, x, y);
+  EXPECT_EQ(y, 0);
+  EXPECT_EQ(notices.get_allocated_width(), page->get_allocated_width());
+  EXPECT_LT(notices.get_allocated_height(), page->get_allocated_height() / 2);
+  const auto scroll = notices.get_vadjustment();
+  EXPECT_GT(scroll->get_upper(), scroll->get_page_size() * 2);
+  auto* last = pelterra::test_support::FindByAccessibleName(notices, "Close Notice number 12");
+  ASSERT_NE(last, nullptr);
+  // Reached with the keyboard, its close button scrolls into sight.
+  last->grab_focus();
+  EXPECT_TRUE(pelterra::test_support::RunUntil([&] {
+    int left = 0, top = 0;
+    last->translate_coordinates(*dynamic_cast<Gtk::Bin*>(notices.get_child())->get_child(), 0, 0,
+                                left, top);
+    return top >= scroll->get_value() &&
+           top + last->get_allocated_height() <= scroll->get_value() + scroll->get_page_size();
+  }));
+
+  for (int i = 1; i <= 12; ++i) notices.Hide("topic " + std::to_string(i));
+  pelterra::test_support::RunFor(std::chrono::milliseconds(200));
+  EXPECT_FALSE(notices.get_visible());
+  EXPECT_EQ(places(), before);
 }
 
 // An installed program: its own files from its folder, the user's links in the data folder,

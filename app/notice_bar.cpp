@@ -31,6 +31,8 @@ NoticeBar::NoticeBar() {
   set_max_content_height(kMostHeight);
   set_shadow_type(Gtk::SHADOW_NONE);
   add(rows_box_);
+  // A notice's button reached with the keyboard scrolls into sight.
+  rows_box_.set_focus_vadjustment(get_vadjustment());
   rows_box_.show();
 }
 

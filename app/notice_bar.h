@@ -1,8 +1,8 @@
-// The notice bar under the menus: what the program could not do, and the choices it offers the
-// user about the page or the data. Each topic has a row of its own, shown until the user closes
-// it or the program takes it away, so that one notice never hides another. However many rows
-// there are, the bar takes a few rows' height at most and scrolls the rest: a page that makes
-// notices without end cannot push the window's controls away.
+// The notice bar over the top of the page: what the program could not do, and the choices it
+// offers the user about the page or the data. Each topic has a row of its own, shown until the
+// user closes it or the program takes it away, so that one notice never hides another. The bar
+// lies over the page, so that no notice moves a control, and however many rows there are, it
+// takes a few rows' height at most and scrolls the rest.
 #pragma once
 
 #include <functional>
