@@ -206,13 +206,19 @@ TEST_F(PasswordSitesXvfbTest, AScriptLineOfTheListNeverRunsNorHidesTheEntryBelow
   EXPECT_EQ(std::count(targets.begin(), targets.end(), "/second"), 1);
 }
 
-// The address in sight names the link under the pointer, then the page again.
-TEST_F(PasswordSitesXvfbTest, TheAddressInSightFollowsThePointerOverALink) {
+// The address in sight tells a new page's host for a while and then leaves the page; it names the
+// link under the pointer, and the page's whole address while the pointer is near the lower edge,
+// in the corner away from it.
+TEST_F(PasswordSitesXvfbTest, TheAddressInSightComesWhenItIsWanted) {
   StartUp(Listed("/linking") + "\r\n");
   Open(10);
   ASSERT_TRUE(WaitForFill(Listed("/linking")));
-  const std::string page = browser().AddressInSight();
-  EXPECT_EQ(page, "127.0.0.1 \u2014 Not secure");
+  const std::string host = "127.0.0.1 \u2014 Not secure";
+  EXPECT_EQ(browser().AddressInSight(), host);
+  Gtk::Widget* label = test_support::FindByAccessibleName(browser().widget(), host);
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->get_accessible()->get_role(), Atk::ROLE_NOTIFICATION);
+  EXPECT_TRUE(RunUntil([&] { return browser().AddressInSight().empty(); }));
 
   const auto xy =
       Run("const r = document.getElementById('away').getBoundingClientRect();"
@@ -225,8 +231,20 @@ TEST_F(PasswordSitesXvfbTest, TheAddressInSightFollowsThePointerOverALink) {
   })) << browser().AddressInSight();
 
   ASSERT_TRUE(test_support::MovePointer(browser().view(), 300, 300));
-  EXPECT_TRUE(RunUntil([&] { return browser().AddressInSight() == page; }))
+  EXPECT_TRUE(RunUntil([&] { return browser().AddressInSight().empty(); }))
       << browser().AddressInSight();
+
+  const int width = browser().view().get_allocated_width();
+  ASSERT_TRUE(test_support::MovePointer(browser().view(), 10,
+                                        browser().view().get_allocated_height() - 10));
+  EXPECT_TRUE(RunUntil([&] {
+    return browser().AddressInSight() == Listed("/linking") + " \u2014 Not secure";
+  })) << browser().AddressInSight();
+  EXPECT_TRUE(RunUntil([&] {
+    int left = 0, top = 0;
+    label->translate_coordinates(browser().view(), 0, 0, left, top);
+    return left > 0 && left + label->get_allocated_width() >= width - 8;
+  })) << "not in the lower right corner";
 }
 
 }  // namespace

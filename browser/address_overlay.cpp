@@ -1,11 +1,19 @@
 #include "browser/address_overlay.h"
 
+#include <chrono>
+
 #include "base/translation.h"
+#include "browser/certificate_exception.h"
 #include "sites/web_address.h"
 #include "ui/dialog_layout.h"
 
 namespace pelterra::browser {
 namespace {
+
+// How long a new page's host stays in sight after it loaded.
+constexpr std::chrono::milliseconds kToldFor{4000};
+// How near the area's lower edge the pointer asks for the whole address, in pixels.
+constexpr int kNearEdge = 48;
 
 std::string SecurityText(ConnectionSecurity security) {
   switch (security) {
@@ -19,6 +27,22 @@ std::string SecurityText(ConnectionSecurity security) {
       return _("Local file");
   }
   return {};
+}
+
+// An address as long as it may be, cut to its ends: the label shows some eighty characters of
+// it, its beginning and its end, but lays out all it holds, and a page may make an address
+// megabytes long.
+std::string CutToItsEnds(std::string_view address) {
+  constexpr std::size_t kEnds = 1000;
+  if (address.size() <= 2 * kEnds) return std::string(address);
+  // Cut where no UTF-8 character goes on.
+  const auto starts_character = [&](std::size_t at) {
+    return (static_cast<unsigned char>(address[at]) & 0xC0) != 0x80;
+  };
+  std::size_t head = kEnds, tail = address.size() - kEnds;
+  while (head > 0 && !starts_character(head)) --head;
+  while (tail < address.size() && !starts_character(tail)) ++tail;
+  return std::string(address.substr(0, head)) + "\u2026" + std::string(address.substr(tail));
 }
 
 }  // namespace
@@ -37,66 +61,87 @@ AddressOverlay::AddressOverlay() {
   set_no_show_all(true);
 }
 
-void AddressOverlay::ShowPage(const std::string& address, ConnectionSecurity security) {
+AddressOverlay::~AddressOverlay() { told_for_a_while_.disconnect(); }
+
+void AddressOverlay::ShowPage(const std::string& address, ConnectionSecurity security,
+                              PageEvent event) {
+  if (IsCertificateAcceptance(address)) return;
   if (security == ConnectionSecurity::kLocalFile) {
-    std::string name = address;
+    std::string name = address, path = address;
     try {
-      name = Glib::path_get_basename(Glib::filename_from_uri(address));
+      path = Glib::filename_from_uri(address);
+      name = Glib::path_get_basename(path);
     } catch (const Glib::Error&) {
       // An address that names no file is shown as it is.
     }
-    // TRANSLATORS: %1 is how the page is reached ("Local file"), %2 the file's name.
-    page_text_ = Compose(_("%1: %2"), {SecurityText(security), name});
+    // TRANSLATORS: %1 is how the page is reached ("Local file"), %2 the file's name or path.
+    host_text_ = Compose(_("%1: %2"), {SecurityText(security), name});
+    full_text_ = Compose(_("%1: %2"), {SecurityText(security), CutToItsEnds(path)});
   } else {
-    // TRANSLATORS: %1 is the page's host, %2 how it is reached ("Secure connection"...).
-    page_text_ = Compose(_("%1 \u2014 %2"), {sites::HostOf(address), SecurityText(security)});
+    // TRANSLATORS: %1 is the page's host or address, %2 how it is reached ("Secure connection"...).
+    host_text_ = Compose(_("%1 \u2014 %2"), {sites::HostOf(address), SecurityText(security)});
+    full_text_ = Compose(_("%1 \u2014 %2"), {CutToItsEnds(address), SecurityText(security)});
+  }
+  if (event == PageEvent::kArrived) {
+    // The pointer's last link was on the page before.
+    link_.clear();
+    telling_new_page_ = true;
+    told_for_a_while_.disconnect();
+    // Shown anew, so that screen readers tell it.
+    hide();
+  }
+  if (event == PageEvent::kLoaded && telling_new_page_) {
+    told_for_a_while_.disconnect();
+    told_for_a_while_ = Glib::signal_timeout().connect(
+        [this] {
+          telling_new_page_ = false;
+          Update();
+          return false;
+        },
+        static_cast<unsigned>(kToldFor.count()));
   }
   Update();
 }
 
 void AddressOverlay::ShowLink(std::string_view address) {
-  // The label shows some eighty characters of it, its beginning and its end, but lays out all it
-  // holds: a link's address, which a page may make megabytes long, is cut to its ends first.
-  constexpr std::size_t kEnds = 1000;
-  if (address.size() <= 2 * kEnds) {
-    link_ = std::string(address);
-  } else {
-    // Cut where no UTF-8 character goes on.
-    const auto starts_character = [&](std::size_t at) {
-      return (static_cast<unsigned char>(address[at]) & 0xC0) != 0x80;
-    };
-    std::size_t head = kEnds, tail = address.size() - kEnds;
-    while (head > 0 && !starts_character(head)) --head;
-    while (tail < address.size() && !starts_character(tail)) ++tail;
-    link_ = std::string(address.substr(0, head)) + "\u2026" + std::string(address.substr(tail));
+  link_ = IsCertificateAcceptance(address) ? std::string() : CutToItsEnds(address);
+  Update();
+}
+
+void AddressOverlay::PointerAt(double x, double y, int width, int height) {
+  pointer_near_ = y >= height - kNearEdge;
+  // The corner away from the pointer.
+  if (pointer_near_ || !link_.empty()) {
+    set_halign(x < width / 2.0 ? Gtk::ALIGN_END : Gtk::ALIGN_START);
   }
   Update();
 }
 
-void AddressOverlay::AvoidPointer(double x, double y) {
-  if (!get_visible()) return;
-  const Gtk::Allocation area = get_allocation();
-  const Gtk::Widget* parent = get_parent();
-  if (parent == nullptr) return;
-  const double left = area.get_x() - parent->get_allocation().get_x();
-  const double top = area.get_y() - parent->get_allocation().get_y();
-  if (x < left || x > left + area.get_width() || y < top || y > top + area.get_height()) return;
-  set_halign(get_halign() == Gtk::ALIGN_START ? Gtk::ALIGN_END : Gtk::ALIGN_START);
+void AddressOverlay::PointerLeft() {
+  pointer_near_ = false;
+  Update();
 }
 
 void AddressOverlay::Update() {
-  std::string text = page_text_;
-  std::string name = page_text_;
+  std::string text, name;
+  Atk::Role role = Atk::ROLE_NOTIFICATION;
   if (!link_.empty()) {
     text = link_;
     const std::string host = sites::HostOf(link_);
     // TRANSLATORS: what a screen reader says of a hovered link: %1 is its host, %2 its address.
     name = host.empty() ? Compose(_("link to %1"), {link_})
                         : Compose(_("%1 \u2014 link to %2"), {host, link_});
+    role = Atk::ROLE_TOOL_TIP;
+  } else if (pointer_near_) {
+    text = name = full_text_;
+    role = Atk::ROLE_TOOL_TIP;
+  } else if (telling_new_page_) {
+    text = name = host_text_;
   }
   // A label that changes is drawn again, and the page under it with it, which waits on a busy page:
   // only a change is shown.
   if (text == get_text().raw() && get_visible() == !text.empty()) return;
+  get_accessible()->set_role(role);
   set_text(text);
   ui::SetAccessibleName(*this, name);
   set_visible(!text.empty());

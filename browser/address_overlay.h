@@ -1,6 +1,12 @@
-// The address in sight: a small label in a corner of the browser area that names the loaded
-// page's host and how it was reached, or, while the pointer is on a link, where the link goes. It
-// lies over the page, as browsers show a hovered link's address, so that no control moves.
+// The address in sight: a small label in a lower corner of the browser area. It lies over the
+// page, as browsers show a hovered link's address, so that no control moves, and shows only for a
+// while or on demand, so that it covers no part of the page for long:
+// - from the moment a page is on screen until a few seconds after it loaded: its host and how it
+//   was reached, told to screen readers as a notification;
+// - while the pointer is on a link: where the link goes;
+// - while the pointer is near the area's lower edge: the page's whole address and how it was
+//   reached, in the corner away from the pointer.
+// The program's own addresses (the one behind accepting a certificate) never show.
 #pragma once
 
 #include <string>
@@ -18,23 +24,36 @@ enum class ConnectionSecurity {
   kLocalFile,  // a file on this computer
 };
 
+// What became of the page on screen.
+enum class PageEvent {
+  kArrived,  // a new page is on screen
+  kLoaded,   // it has loaded
+  kChanged,  // its address or security changed
+};
+
 class AddressOverlay : public Gtk::Label {
  public:
   AddressOverlay();
+  ~AddressOverlay() override;
 
-  // The page at `address` is on screen.
-  void ShowPage(const std::string& address, ConnectionSecurity security);
+  // The page at `address` is on screen, and `event` became of it.
+  void ShowPage(const std::string& address, ConnectionSecurity security, PageEvent event);
   // The pointer is on a link to `address`; the empty text: on no link any more.
   void ShowLink(std::string_view address);
-  // Moves the label to the other lower corner, out of the pointer's way, when the pointer at
-  // (x, y) of the browser area is over it.
-  void AvoidPointer(double x, double y);
+  // The pointer is at (x, y) of the browser area, whose size is `width` x `height`.
+  void PointerAt(double x, double y, int width, int height);
+  // The pointer left the browser area.
+  void PointerLeft();
 
  private:
   void Update();
 
-  std::string page_text_;
+  std::string host_text_;  // the host and how the page was reached
+  std::string full_text_;  // the whole address and how the page was reached
   std::string link_;
+  bool pointer_near_ = false;
+  bool telling_new_page_ = false;  // from its arrival until a while after it loaded
+  sigc::connection told_for_a_while_;
 };
 
 }  // namespace pelterra::browser

@@ -16,6 +16,8 @@ constexpr char kAcceptScheme[] = "pelterra-accept-certificate:";
 
 }  // namespace
 
+bool IsCertificateAcceptance(std::string_view address) { return address.starts_with(kAcceptScheme); }
+
 std::string CertificateException::Offer(const std::string& failing_address,
                                         GTlsCertificate* certificate,
                                         GTlsCertificateFlags errors) {
@@ -28,7 +30,7 @@ std::string CertificateException::Offer(const std::string& failing_address,
 
 bool CertificateException::TakeAcceptance(WebKitWebView* view, const char* address,
                                           bool error_page_on_screen) {
-  if (address == nullptr || !g_str_has_prefix(address, kAcceptScheme)) return false;
+  if (address == nullptr || !IsCertificateAcceptance(address)) return false;
   const bool offered = error_page_on_screen && offer_ &&
                        address + std::strlen(kAcceptScheme) == offer_->token;
   if (offered) {

@@ -7,12 +7,17 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/glib_ptr.h"
 
 typedef struct _WebKitWebView WebKitWebView;
 
 namespace pelterra::browser {
+
+// Whether `address` is the page's own address for accepting a certificate: the program's, not
+// a place on the web, and never shown to the user.
+bool IsCertificateAcceptance(std::string_view address);
 
 class CertificateException {
  public:

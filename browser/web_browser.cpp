@@ -13,6 +13,7 @@
 #include "base/translation.h"
 #include "browser/address_overlay.h"
 #include "browser/certificate_exception.h"
+#include "browser/copy_address_item.h"
 #include "browser/fill_menu.h"
 #include "browser/find_bar.h"
 #include "browser/form_state_guard.h"
@@ -47,13 +48,20 @@ constexpr std::size_t kLongestTitle = 4096;
 // The view and its parts.
 struct WebBrowser::Impl {
   explicit Impl(WebKitWebView* made)
-      : view(made), calls(made), zoom(made), style(made), downloads(made), saving(made) {}
+      : view(made),
+        copy_address(made),
+        calls(made),
+        zoom(made),
+        style(made),
+        downloads(made),
+        saving(made) {}
 
   GObjectPtr<WebKitWebView> view;
   Gtk::Widget* widget = nullptr;
   Gtk::Overlay area;
   AddressOverlay address;
   FindBar find_bar;
+  CopyAddressItem copy_address;
   FillMenu fill_menu;
   PageCalls calls;
   SiteZoom zoom;
@@ -78,8 +86,8 @@ struct WebBrowser::Impl {
   // Whether a new window may still be handed to the default browser: once per user action.
   bool window_allowed = true;
 
-  // Shows the address and security of the page on screen.
-  void ShowPageAddress() {
+  // Shows the address and security of the page on screen, of which `event` became.
+  void ShowPageAddress(PageEvent event) {
     const char* uri = webkit_web_view_get_uri(view.get());
     if (uri == nullptr || *uri == '\0') return;
     ConnectionSecurity security = ConnectionSecurity::kPlain;
@@ -91,7 +99,7 @@ struct WebBrowser::Impl {
                webkit_web_view_get_tls_info(view.get(), &certificate, &errors)) {
       security = errors == 0 ? ConnectionSecurity::kSecure : ConnectionSecurity::kException;
     }
-    address.ShowPage(sites::KeptAddress(uri), security);
+    address.ShowPage(sites::KeptAddress(uri), security, event);
   }
 
   WebKitFindController* Finder() { return webkit_web_view_get_find_controller(view.get()); }
@@ -132,14 +140,14 @@ struct WebBrowser::Handlers {
       impl.shows_error_page = std::exchange(impl.error_page_loading, false);
       // The offer to accept a certificate goes with the page that made it.
       if (!impl.shows_error_page) impl.certificates.PageLeft();
-      impl.ShowPageAddress();
+      impl.ShowPageAddress(PageEvent::kArrived);
       impl.style.DocumentReplaced();
       browser.load_committed_.emit();
     }
     if (event == WEBKIT_LOAD_FINISHED) {
       // A load that never committed leaves the page that was on screen.
       impl.load_provisional = false;
-      impl.ShowPageAddress();
+      impl.ShowPageAddress(PageEvent::kLoaded);
       browser.progress_change_.emit(-1, 100);
       const bool whole = impl.load_committed && !impl.load_failed;
       impl.load_committed = false;
@@ -185,7 +193,7 @@ struct WebBrowser::Handlers {
     Impl& impl = *Of(self).impl_;
     if (impl.load_provisional) return;
     impl.forms.PageShown(sites::KeptAddress(webkit_web_view_get_uri(view)));
-    impl.ShowPageAddress();
+    impl.ShowPageAddress(PageEvent::kChanged);
   }
 
   static void OnNotifyTitle(WebKitWebView*, GParamSpec*, gpointer self) {
@@ -206,8 +214,14 @@ struct WebBrowser::Handlers {
     Of(self).impl_->address.ShowLink(link ? std::string_view(link) : std::string_view());
   }
 
-  static gboolean OnMotionNotifyEvent(GtkWidget*, GdkEventMotion* event, gpointer self) {
-    Of(self).impl_->address.AvoidPointer(event->x, event->y);
+  static gboolean OnMotionNotifyEvent(GtkWidget* view, GdkEventMotion* event, gpointer self) {
+    Of(self).impl_->address.PointerAt(event->x, event->y, gtk_widget_get_allocated_width(view),
+                                      gtk_widget_get_allocated_height(view));
+    return FALSE;
+  }
+
+  static gboolean OnLeaveNotifyEvent(GtkWidget*, GdkEventCrossing*, gpointer self) {
+    Of(self).impl_->address.PointerLeft();
     return FALSE;
   }
 
@@ -290,9 +304,11 @@ struct WebBrowser::Handlers {
     return nullptr;
   }
 
-  // Every context menu of the page, on a field or not, ends with the fill's two items.
+  // Every context menu of the page, on a field or not, ends with "Copy Page Address" and the
+  // fill's two items.
   static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*,
                                 WebKitHitTestResult*, gpointer self) {
+    Of(self).impl_->copy_address.AppendTo(menu);
     Of(self).impl_->fill_menu.AppendTo(menu);
     return FALSE;
   }
@@ -377,6 +393,7 @@ void WebBrowser::Connect() {
   on("notify::estimated-load-progress", G_CALLBACK(Handlers::OnNotifyEstimatedLoadProgress));
   on("mouse-target-changed", G_CALLBACK(Handlers::OnMouseTargetChanged));
   on("motion-notify-event", G_CALLBACK(Handlers::OnMotionNotifyEvent));
+  on("leave-notify-event", G_CALLBACK(Handlers::OnLeaveNotifyEvent));
   on("permission-request", G_CALLBACK(Handlers::OnPermissionRequest));
   on("decide-policy", G_CALLBACK(Handlers::OnDecidePolicy));
   on("create", G_CALLBACK(Handlers::OnCreate));

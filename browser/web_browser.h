@@ -55,7 +55,8 @@ class WebBrowser {
   Gtk::Widget& widget();
   // The page's own view inside the browser area: what takes the focus and the page's keys.
   Gtk::Widget& view();
-  // What the address in sight says, as its accessible name: it starts with the host.
+  // What the address in sight says, as its accessible name, or the empty text while it is out of
+  // sight.
   std::string AddressInSight() const;
   // The address of the page shown (as much of it as the program reads: sites::KeptAddress), or
   // the empty text.

@@ -291,6 +291,17 @@ TEST_F(EmbeddedBrowserXvfbTest, AnUntrustedCertificateIsShownAndCanBeAcceptedFor
   test_support::RunFor(std::chrono::milliseconds(300));
   EXPECT_EQ(Run("return document.title;"), "Page not loaded");
 
+  // The pointer on the offer: its address is the program's own and never in sight.
+  const auto accept_at = Run(
+      "const r = document.getElementById('accept').getBoundingClientRect();"
+      "return Math.round(r.left + r.width / 2) + ',' + Math.round(r.top + r.height / 2);");
+  ASSERT_TRUE(accept_at.has_value());
+  ASSERT_TRUE(test_support::MovePointer(browser_.view(), std::stoi(*accept_at),
+                                        std::stoi(accept_at->substr(accept_at->find(',') + 1))));
+  test_support::RunFor(std::chrono::milliseconds(300));
+  EXPECT_EQ(browser_.AddressInSight().find("pelterra-"), std::string::npos)
+      << browser_.AddressInSight();
+
   completed_ = 0;
   Run("document.getElementById('accept').click(); return '';");
   ASSERT_TRUE(RunUntil([&] { return Run("return document.title;") == "Secure page"; }));
@@ -430,10 +441,10 @@ class ContextMenuXvfbTest : public ::testing::Test {
     return test_support::ItemsOf(*menu);
   }
 
-  // The last items of the menu: its fill items and the separator before them.
+  // The last items of the menu: the address's item, the separator and the fill's items.
   static std::vector<std::string> Tail(const std::vector<test_support::ShownMenuItem>& items) {
     std::vector<std::string> labels;
-    for (std::size_t i = items.size() < 3 ? 0 : items.size() - 3; i < items.size(); ++i) {
+    for (std::size_t i = items.size() < 4 ? 0 : items.size() - 4; i < items.size(); ++i) {
       labels.push_back(items[i].label);
     }
     return labels;
@@ -460,7 +471,8 @@ TEST_F(ContextMenuXvfbTest, TheContextMenuHoldsTheFillItemsInThePageAndInATextFi
        {Case{"page", 100, 100, "_Reload"}, Case{"text field", 400, 310, "_Paste"}}) {
     const auto items = RightClick(place.x, place.y);
     ASSERT_GE(items.size(), 4u) << place.where;
-    EXPECT_EQ(Tail(items), (std::vector<std::string>{"", "Fill This Page", "Undo Fill"}))
+    EXPECT_EQ(Tail(items), (std::vector<std::string>{"Copy Page Address", "", "Fill This Page",
+                                                     "Undo Fill"}))
         << place.where;
     EXPECT_NE(std::find_if(items.begin(), items.end(),
                            [&](const auto& item) { return item.label == place.webkit_item; }),
@@ -470,6 +482,28 @@ TEST_F(ContextMenuXvfbTest, TheContextMenuHoldsTheFillItemsInThePageAndInATextFi
     EXPECT_FALSE(items.back().sensitive) << place.where;  // nothing filled, nothing to undo
     test_support::CloseMenu(*menu_);
   }
+  EXPECT_TRUE(chosen_.empty());
+}
+
+// "Copy Page Address" puts the page's whole address on the clipboard, query and fragment too.
+TEST_F(ContextMenuXvfbTest, CopyPageAddressCopiesTheWholeAddress) {
+  const std::string address = server_.origin() + "/submit.html?program=7&lang=de#form";
+  browser_.Navigate(address);
+  ASSERT_TRUE(RunUntil([this] { return documents_completed_ > 1; }));
+  auto clipboard = Gtk::Clipboard::get(GDK_SELECTION_CLIPBOARD);
+  clipboard->set_text("before");
+
+  const auto items = RightClick(100, 100);
+  const auto found = std::find_if(items.begin(), items.end(), [](const auto& item) {
+    return item.label == "Copy Page Address";
+  });
+  ASSERT_NE(found, items.end());
+  ASSERT_TRUE(found->sensitive);
+  ASSERT_TRUE(test_support::ClickAt(*found->item, found->item->get_allocated_width() / 2,
+                                    found->item->get_allocated_height() / 2));
+  ASSERT_TRUE(RunUntil([] { return test_support::ShownPopupMenu() == nullptr; }));
+  EXPECT_TRUE(RunUntil([&] { return clipboard->wait_for_text() == address; }))
+      << clipboard->wait_for_text();
   EXPECT_TRUE(chosen_.empty());
 }
 
