@@ -211,10 +211,9 @@ void CampaignControls::ShowCheckProgress() {
 
 void CampaignControls::CheckFinished(campaign::CheckEnd end) {
   if (end == campaign::CheckEnd::kOffline) {
-    notices_.Show(kCheckTopic,
-                  _("Check Sites stopped: this computer is not connected to a network, so no "
-                    "site could be checked. No site was marked."),
-                  {}, Gtk::MESSAGE_WARNING);
+    TellCheckEnd(_("Check Sites stopped: this computer is not connected to a network, so no "
+                   "site could be checked. No site was marked."),
+                 Gtk::MESSAGE_WARNING);
     return;
   }
   const bool stopped = end == campaign::CheckEnd::kStopped;
@@ -235,9 +234,18 @@ void CampaignControls::CheckFinished(campaign::CheckEnd end) {
                                        "Check Sites checked %1 sites: %2.", checker_->total()),
                         {total, found});
   // The totals that the dead marks changed.
-  notices_.Show(kCheckTopic,
-                outcome + " " + Compose(_("Your campaign so far: %1."), {tracker_.Totals()}), {},
-                Gtk::MESSAGE_INFO);
+  TellCheckEnd(outcome + " " + Compose(_("Your campaign so far: %1."), {tracker_.Totals()}),
+               Gtk::MESSAGE_INFO);
+}
+
+void CampaignControls::TellCheckEnd(const std::string& text, Gtk::MessageType type) {
+  notices_.Show(kCheckTopic, text, {}, type);
+  Glib::RefPtr<Gtk::Application> application = window_.get_application();
+  if (window_.is_active() || !application || !application->is_registered()) return;
+  auto notification = Gio::Notification::create(_("Check Sites"));
+  notification->set_body(text);
+  // Choosing it brings the window to the front, as starting the program again does.
+  application->send_notification(kCheckTopic, notification);
 }
 
 void CampaignControls::ChooseReportFile() {

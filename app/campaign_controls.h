@@ -55,6 +55,9 @@ class CampaignControls {
   void ExportReport(const std::string& file);
   void ShowCheckProgress();
   void CheckFinished(campaign::CheckEnd end);
+  // Tells the end of Check Sites, `text`, in its notice, and through the desktop's notifications
+  // when the window is not in front: a check of hundreds of sites takes minutes.
+  void TellCheckEnd(const std::string& text, Gtk::MessageType type);
   // The record cannot be read or written as it should: the user is told, and the changes that
   // wait are written again from time to time.
   void TellRecordProblem(const std::string& problem);

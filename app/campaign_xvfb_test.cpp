@@ -19,6 +19,7 @@
 #include "tests/support/gtk_test_support.h"
 #include "tests/support/http_server.h"
 #include "tests/support/main_window_harness.h"
+#include "tests/support/notification_server.h"
 #include "tests/support/private_mounts.h"
 #include "tests/support/real_input.h"
 #include "text/local_time.h"
@@ -738,6 +739,34 @@ TEST_F(CampaignXvfbTest, CheckSitesFindsWhichDirectoriesAreDeadAndMarksThemInThe
   ChooseFromMenu(kFirstLink, "next-not-done");
   EXPECT_EQ(Rows().Selected(), kFirstLink + 2) << "dead entries are passed over";
   EXPECT_EQ(ReadFile("addedlinks.txt"), links) << "nothing is removed from any file";
+}
+
+// A check of hundreds of sites takes minutes: when it ends while the window is not in front, the
+// desktop tells it, with the totals; when the window is in front, its notice alone does.
+TEST_F(CampaignXvfbTest, TheEndOfCheckSitesIsToldByTheDesktopWhenTheWindowIsAway) {
+  test_support::NotificationServer desktop;
+  auto application = Glib::wrap(gtk_application_new("org.example.PelterraTest.Notices",
+                                                    G_APPLICATION_NON_UNIQUE));
+  ASSERT_TRUE(application->register_application());
+  StartUp(Local("/fine") + "\r\n" + Local("/gone") + "\r\n");
+  application->add_window(window());
+  ASSERT_FALSE(window().is_active());
+
+  window().campaign_controls().CheckSites();
+  ASSERT_TRUE(RunUntil([&] { return !window().campaign_controls().checking(); }));
+  ASSERT_TRUE(RunUntil([&] { return !desktop.received().empty(); }));
+  EXPECT_EQ(desktop.received().back().summary, "Check Sites");
+  EXPECT_EQ(desktop.received().back().body, Notice());
+  EXPECT_NE(Notice().value_or("").find("1 dead"), std::string::npos) << Notice().value_or("");
+
+  // In front.
+  window().present();
+  ASSERT_TRUE(RunUntil([&] { return window().is_active(); }));
+  window().campaign_controls().CheckSites();
+  ASSERT_TRUE(RunUntil([&] { return !window().campaign_controls().checking(); }));
+  test_support::RunFor(std::chrono::milliseconds(500));
+  EXPECT_EQ(desktop.received().size(), 1u);
+  application->remove_window(window());
 }
 
 // A record that is no database is moved aside, never deleted, and the user told where it went.
