@@ -12,10 +12,10 @@ run_packages="cmake ninja-build g++ pkg-config libgtkmm-3.0-dev libwebkit2gtk-4.
 package_packages="$run_packages dpkg-dev file"
 # The package test checks it with lintian, appstreamcli and desktop-file-validate; openssl makes
 # the certificates that the tests' HTTPS server presents; Gnumeric's converter reads the report
-# as a spreadsheet does.
+# as a spreadsheet does; the locale sources make the German locale of the test in German.
 test_packages="$package_packages clang libclang-rt-dev xvfb xauth dbus dbus-x11
   at-spi2-core libatk-adaptor python3 python3-gi python3-pyatspi gir1.2-atspi-2.0 xdotool
-  desktop-file-utils lintian appstream openssl gnumeric"
+  desktop-file-utils lintian appstream openssl gnumeric locales"
 screenshots_packages="$test_packages imagemagick"
 
 case "${1:-test}" in
