@@ -162,6 +162,7 @@ TEST_F(PageFillMarksXvfbTest, WrittenFieldsAreMarkedAsTheEngineMarksItsAutofill)
   AddPage("/form.html", R"(<!DOCTYPE html><body><form>
 <input name="email"> <input type="search" name="keywords"> <input type="password" name="password">
 <input name="budget" value="100"> <input type="hidden" name="site_key">
+<input type="range" name="zip_range"> <input type="color" name="company_colour">
 <textarea name="description"></textarea> <textarea name="notes"></textarea>
 </form></body>)");
 
@@ -170,8 +171,11 @@ TEST_F(PageFillMarksXvfbTest, WrittenFieldsAreMarkedAsTheEngineMarksItsAutofill)
   for (const char* written : {"[name=email]", "[name=keywords]", "[name=password]"}) {
     EXPECT_TRUE(Marked(written)) << written;
   }
-  EXPECT_FALSE(Marked("[name=budget]"));
-  EXPECT_FALSE(Marked("[name=site_key]"));
+  // Fields that show no text to edit keep their look.
+  for (const char* unmarked :
+       {"[name=budget]", "[name=site_key]", "[name=zip_range]", "[name=company_colour]"}) {
+    EXPECT_FALSE(Marked(unmarked)) << unmarked;
+  }
   // Text areas, which have no autofilled state of the engine's, wear its colours.
   const std::string autofill_colour = Background("[name=email]");
   EXPECT_NE(autofill_colour, Background("[name=budget]"));

@@ -18,8 +18,9 @@
 globalThis.pelterraFillKit ??= (() => {
   const inputValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
   const textAreaValue = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set;
-  const unmarkedInputTypes =
-      new Set(['hidden', 'checkbox', 'radio', 'file', 'submit', 'reset', 'button', 'image']);
+  const unmarkedInputTypes = new Set(
+      ['hidden', 'checkbox', 'radio', 'file', 'submit', 'reset', 'button', 'image', 'range',
+       'color']);
 
   // Tells the page's scripts about a value the fill set.
   function announce(element) {
