@@ -162,8 +162,11 @@ struct WebDownloadSignals {
         status.received < status.total) {
       status.state = DownloadStatus::State::kFailed;
       // TRANSLATORS: %1 bytes of %2 had arrived.
-      status.reason = Compose(_("the connection to the site broke off after %1 of %2 bytes"),
-                              {std::to_string(status.received), std::to_string(status.total)});
+      status.reason =
+          Compose(TranslateCount("the connection to the site broke off after %1 of %2 byte",
+                                 "the connection to the site broke off after %1 of %2 bytes",
+                                 static_cast<unsigned long>(status.total)),
+                  {std::to_string(status.received), std::to_string(status.total)});
     }
     if (status.state == DownloadStatus::State::kRunning) {
       status.state = DownloadStatus::State::kFinished;
