@@ -6,6 +6,7 @@
 #include "autofill/page_fill.h"
 #include "base/program_constants.h"
 #include "base/translation.h"
+#include "browser/find_bar.h"
 #include "campaign/kept_answers.h"
 #include "sites/added_links.h"
 #include "sites/web_address.h"
@@ -97,6 +98,8 @@ MainWindow::~MainWindow() {
   icon_lookup_.disconnect();
   text_scale_changed_.disconnect();
   pending_layout_.disconnect();
+  for (sigc::connection& moved : notices_moved_) moved.disconnect();
+  pending_find_bar_placement_.disconnect();
   site_list_.SetView(nullptr);
 }
 
@@ -172,6 +175,19 @@ void MainWindow::BuildControls() {
   browser_area_.add(browser_.widget());
   notices_.set_valign(Gtk::ALIGN_START);
   browser_area_.add_overlay(notices_);
+  // The find bar moves once GTK has allocated the notices their height.
+  const auto place_find_bar_soon = [this] {
+    if (!pending_find_bar_placement_.connected()) {
+      pending_find_bar_placement_ = Glib::signal_idle().connect([this] {
+        PlaceFindBar();
+        return false;
+      });
+    }
+  };
+  notices_moved_ = {
+      notices_.signal_size_allocate().connect(
+          [place_find_bar_soon](Gtk::Allocation&) { place_find_bar_soon(); }),
+      notices_.signal_hide().connect(place_find_bar_soon)};
 
   // Tab order as designed: browser, list, "Next", progress bar, "Add Links".
   for (const auto& [control, rect] : RectsForCaptions()) {
@@ -357,6 +373,12 @@ void MainWindow::OnTextScaleChanged() {
   last_layout_width_ = -1;
   last_layout_height_ = -1;
   layout_.queue_resize();
+}
+
+void MainWindow::PlaceFindBar() {
+  const int below = notices_.get_visible() ? notices_.get_allocated_height() : 0;
+  Gtk::Widget& find_bar = browser_.find_bar();
+  if (find_bar.get_margin_top() != below) find_bar.set_margin_top(below);
 }
 
 void MainWindow::OnProgressChanged(int progress, int progress_max) {

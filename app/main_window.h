@@ -89,6 +89,8 @@ class MainWindow : public Gtk::Window, private SiteList::View, private LayoutCon
   void OnSiteClicked(int position);
   void OnLayoutSizeAllocate(Gtk::Allocation& allocation);
   void OnTextScaleChanged();
+  // Keeps the find bar, which lies over the same corner of the page, below the notices.
+  void PlaceFindBar();
   void OnProgressChanged(int progress, int progress_max);
 
   // SiteList::View
@@ -147,6 +149,9 @@ class MainWindow : public Gtk::Window, private SiteList::View, private LayoutCon
   int last_layout_height_ = -1;
   sigc::connection icon_lookup_;
   sigc::connection pending_layout_;
+  sigc::connection pending_find_bar_placement_;
+  // The notices' changes that move the find bar; the notices hide as the window goes.
+  std::vector<sigc::connection> notices_moved_;
   sigc::connection text_scale_changed_;
 };
 

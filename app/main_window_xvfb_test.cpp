@@ -12,6 +12,7 @@
 
 #include "app/about_box.h"
 #include "base/program_constants.h"
+#include "browser/find_bar.h"
 #include "items/items_dialog.h"
 #include "sites/add_links_dialog.h"
 #include "tests/support/dialog_driver.h"
@@ -474,6 +475,9 @@ TEST_F(MainWindowXvfbTest, ADozenNoticesMoveNothingAndAllCanBeReached) {
     }
     return all;
   };
+  // The find bar, open over the same corner of the page, stays in sight below the notices.
+  browser::FindBar& find_bar = window().web_browser().find_bar();
+  find_bar.Open();
   pelterra::test_support::RunFor(std::chrono::milliseconds(200));
   const std::vector<int> before = places();
 
@@ -493,6 +497,11 @@ TEST_F(MainWindowXvfbTest, ADozenNoticesMoveNothingAndAllCanBeReached) {
   EXPECT_EQ(y, 0);
   EXPECT_EQ(notices.get_allocated_width(), page->get_allocated_width());
   EXPECT_LT(notices.get_allocated_height(), page->get_allocated_height() / 2);
+  EXPECT_TRUE(pelterra::test_support::RunUntil([&] {
+    int left = 0, top = 0;
+    find_bar.translate_coordinates(*page, 0, 0, left, top);
+    return top >= notices.get_allocated_height();
+  })) << "the find bar is under the notices";
   const auto scroll = notices.get_vadjustment();
   EXPECT_GT(scroll->get_upper(), scroll->get_page_size() * 2);
   auto* last = pelterra::test_support::FindByAccessibleName(notices, "Close Notice number 12");
@@ -511,6 +520,11 @@ TEST_F(MainWindowXvfbTest, ADozenNoticesMoveNothingAndAllCanBeReached) {
   pelterra::test_support::RunFor(std::chrono::milliseconds(200));
   EXPECT_FALSE(notices.get_visible());
   EXPECT_EQ(places(), before);
+  EXPECT_TRUE(pelterra::test_support::RunUntil([&] {
+    int left = 0, top = 0;
+    find_bar.translate_coordinates(*page, 0, 0, left, top);
+    return top < 20;
+  })) << "the find bar is back at the page's top";
 }
 
 // An installed program: its own files from its folder, the user's links in the data folder,
