@@ -24,6 +24,7 @@ CampaignControls::CampaignControls(Gtk::Window& window, CampaignTracker& tracker
                                    NoticeBar& notices, Shell& shell, const Places& places,
                                    Browser& browser)
     : window_(window),
+      check_end_told_(window, kCheckTopic),
       tracker_(tracker),
       rows_(rows),
       notices_(notices),
@@ -178,6 +179,7 @@ void CampaignControls::ShowTotals() {
 
 void CampaignControls::CheckSites(campaign::CheckOptions options) {
   if (checking()) return;
+  check_end_told_.Withdraw();
   dead_ = moved_ = server_errors_ = 0;
   checker_ = std::make_unique<campaign::SiteChecker>(
       tracker_.AddressesToCheck(), options,
@@ -240,12 +242,7 @@ void CampaignControls::CheckFinished(campaign::CheckEnd end) {
 
 void CampaignControls::TellCheckEnd(const std::string& text, Gtk::MessageType type) {
   notices_.Show(kCheckTopic, text, {}, type);
-  Glib::RefPtr<Gtk::Application> application = window_.get_application();
-  if (window_.is_active() || !application || !application->is_registered()) return;
-  auto notification = Gio::Notification::create(_("Check Sites"));
-  notification->set_body(text);
-  // Choosing it brings the window to the front, as starting the program again does.
-  application->send_notification(kCheckTopic, notification);
+  check_end_told_.TellIfAway(_("Check Sites"), text);
 }
 
 void CampaignControls::ChooseReportFile() {

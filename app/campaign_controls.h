@@ -13,6 +13,7 @@
 
 #include "app/browser.h"
 #include "app/campaign_tracker.h"
+#include "app/desktop_notice.h"
 #include "app/history_dialog.h"
 #include "app/notice_bar.h"
 #include "app/places.h"
@@ -63,6 +64,7 @@ class CampaignControls {
   void TellRecordProblem(const std::string& problem);
 
   Gtk::Window& window_;
+  DesktopNotice check_end_told_;
   CampaignTracker& tracker_;
   SiteRows& rows_;
   NoticeBar& notices_;

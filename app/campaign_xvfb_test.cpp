@@ -742,7 +742,9 @@ TEST_F(CampaignXvfbTest, CheckSitesFindsWhichDirectoriesAreDeadAndMarksThemInThe
 }
 
 // A check of hundreds of sites takes minutes: when it ends while the window is not in front, the
-// desktop tells it, with the totals; when the window is in front, its notice alone does.
+// desktop tells it, with the totals; choosing the notification brings the window forward, and
+// coming back to the window takes the notification away. When the window is in front, its notice
+// alone tells it.
 TEST_F(CampaignXvfbTest, TheEndOfCheckSitesIsToldByTheDesktopWhenTheWindowIsAway) {
   test_support::NotificationServer desktop;
   auto application = Glib::wrap(gtk_application_new("org.example.PelterraTest.Notices",
@@ -750,22 +752,40 @@ TEST_F(CampaignXvfbTest, TheEndOfCheckSitesIsToldByTheDesktopWhenTheWindowIsAway
   ASSERT_TRUE(application->register_application());
   StartUp(Local("/fine") + "\r\n" + Local("/gone") + "\r\n");
   application->add_window(window());
-  ASSERT_FALSE(window().is_active());
+  // The pointer away from the window, which would give it the keyboard on a desktop without a
+  // window manager.
+  ASSERT_TRUE(test_support::MovePointer(window(), window().get_allocated_width() + 50,
+                                        window().get_allocated_height() + 50));
+  ASSERT_TRUE(RunUntil([&] { return !window().is_active(); }));
 
   window().campaign_controls().CheckSites();
   ASSERT_TRUE(RunUntil([&] { return !window().campaign_controls().checking(); }));
   ASSERT_TRUE(RunUntil([&] { return !desktop.received().empty(); }));
-  EXPECT_EQ(desktop.received().back().summary, "Check Sites");
-  EXPECT_EQ(desktop.received().back().body, Notice());
-  EXPECT_NE(Notice().value_or("").find("1 dead"), std::string::npos) << Notice().value_or("");
+  const auto& told = desktop.received().front();
+  EXPECT_EQ(told.summary, "Check Sites");
+  EXPECT_EQ(told.body, Notice());
+  EXPECT_NE(told.body.find("1 dead"), std::string::npos) << told.body;
+  EXPECT_NE(std::find(told.actions.begin(), told.actions.end(), "default"), told.actions.end());
 
-  // In front.
+  desktop.Choose(1, "default");
+  ASSERT_TRUE(RunUntil([&] { return window().is_active(); }));
+
+  // Another window in front: the end is told again, and taken away once the user is back.
+  Gtk::Window elsewhere;
+  elsewhere.show();
+  elsewhere.present();
+  ASSERT_TRUE(RunUntil([&] { return !window().is_active(); }));
+  window().campaign_controls().CheckSites();
+  ASSERT_TRUE(RunUntil([&] { return desktop.received().size() == 2; }));
   window().present();
   ASSERT_TRUE(RunUntil([&] { return window().is_active(); }));
+  EXPECT_TRUE(RunUntil([&] { return desktop.received().back().closed; }));
+
+  // In front: the notice alone.
   window().campaign_controls().CheckSites();
   ASSERT_TRUE(RunUntil([&] { return !window().campaign_controls().checking(); }));
   test_support::RunFor(std::chrono::milliseconds(500));
-  EXPECT_EQ(desktop.received().size(), 1u);
+  EXPECT_EQ(desktop.received().size(), 2u);
   application->remove_window(window());
 }
 

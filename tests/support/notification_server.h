@@ -1,7 +1,7 @@
 // A desktop's notification server on the test session's bus: it owns org.freedesktop.Notifications
-// on a connection of its own, as a desktop does, and keeps the summary and body of each
-// notification that a program sends it (GLib's GNotification outside a desktop with its own
-// service). Runs on the main loop of the test.
+// on a connection of its own, as a desktop does, keeps what a program sends it (GLib's
+// GNotification outside a desktop with its own service) and chooses a notification's action as
+// the user does. Runs on the main loop of the test.
 #pragma once
 
 #include <gio/gio.h>
@@ -18,6 +18,8 @@ class NotificationServer {
   struct Notification {
     std::string summary;
     std::string body;
+    std::vector<std::string> actions;  // each action's key and its label, in turn
+    bool closed = false;               // the program took it away
   };
 
   NotificationServer() {
@@ -60,8 +62,20 @@ class NotificationServer {
   NotificationServer(const NotificationServer&) = delete;
   NotificationServer& operator=(const NotificationServer&) = delete;
 
-  // What was sent so far, oldest first.
+  // What was sent so far, oldest first; the notification numbered n is received()[n - 1].
   const std::vector<Notification>& received() const { return received_; }
+
+  // The user chooses the action `key` of the notification numbered `id` ("default": the
+  // notification itself), which then closes, as a desktop's notifications do.
+  void Choose(guint id, const std::string& key) {
+    g_dbus_connection_emit_signal(connection_, nullptr, "/org/freedesktop/Notifications",
+                                  "org.freedesktop.Notifications", "ActionInvoked",
+                                  g_variant_new("(us)", id, key.c_str()), nullptr);
+    g_dbus_connection_emit_signal(connection_, nullptr, "/org/freedesktop/Notifications",
+                                  "org.freedesktop.Notifications", "NotificationClosed",
+                                  g_variant_new("(uu)", id, 2u /* dismissed by the user */),
+                                  nullptr);
+  }
 
  private:
   static constexpr char kInterface[] = R"(<node>
@@ -94,9 +108,16 @@ class NotificationServer {
     if (name == "Notify") {
       const char* summary = nullptr;
       const char* body = nullptr;
+      const char** actions = nullptr;
       g_variant_get_child(parameters, 3, "&s", &summary);
       g_variant_get_child(parameters, 4, "&s", &body);
-      server->received_.push_back({summary, body});
+      g_variant_get_child(parameters, 5, "^a&s", &actions);
+      Notification notification{summary, body, {}};
+      for (const char** action = actions; action != nullptr && *action != nullptr; ++action) {
+        notification.actions.emplace_back(*action);
+      }
+      g_free(actions);
+      server->received_.push_back(std::move(notification));
       g_dbus_method_invocation_return_value(
           invocation, g_variant_new("(u)", static_cast<guint>(server->received_.size())));
     } else if (name == "GetCapabilities") {
@@ -107,6 +128,11 @@ class NotificationServer {
       g_dbus_method_invocation_return_value(
           invocation, g_variant_new("(ssss)", "test", "Pelterra tests", "1", "1.2"));
     } else {
+      if (name == "CloseNotification") {
+        guint id = 0;
+        g_variant_get(parameters, "(u)", &id);
+        if (id >= 1 && id <= server->received_.size()) server->received_[id - 1].closed = true;
+      }
       g_dbus_method_invocation_return_value(invocation, nullptr);
     }
   }
