@@ -1,7 +1,7 @@
 // Where the item's details go: the password only into pages of the list's sites, script lines of
-// the list never run, and the address of the page on screen always in sight. The real main window
-// with its WebKit view under Xvfb; the pages come from a server of the test on 127.0.0.1, reached
-// as 127.0.0.1 (a site of the list) and as localhost (another site).
+// the list never run, and the address of the page on screen told as it comes and shown on demand.
+// The real main window with its WebKit view under Xvfb; the pages come from a server of the test
+// on 127.0.0.1, reached as 127.0.0.1 (a site of the list) and as localhost (another site).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -101,14 +101,14 @@ TEST_F(PasswordSitesXvfbTest, OnlyTheListsSitesGetThePasswordUnlessTheUserAllows
   ASSERT_TRUE(WaitForFill(Listed("/linking")));
   EXPECT_EQ(Values(), kFilled);
   EXPECT_EQ(window().NoticeText(), "");
-  EXPECT_TRUE(browser().AddressInSight().starts_with("127.0.0.1")) << browser().AddressInSight();
+  EXPECT_TRUE(browser().AddressTold().starts_with("127.0.0.1")) << browser().AddressTold();
 
   // A link to another site: every field but the ones that ask for the password.
   completed = 0;
   ASSERT_EQ(Run("document.getElementById('away').click(); return 'clicked';"), "clicked");
   ASSERT_TRUE(WaitForFill(Other("/elsewhere")));
   EXPECT_EQ(Values(), kWithheld);
-  EXPECT_TRUE(browser().AddressInSight().starts_with("localhost")) << browser().AddressInSight();
+  EXPECT_TRUE(browser().AddressTold().starts_with("localhost")) << browser().AddressTold();
   ASSERT_TRUE(RunUntil([&] { return !window().NoticeText().empty(); }));
   EXPECT_EQ(window().NoticeText(),
             "The password was not filled in because localhost is not one of the list's sites.");
@@ -158,7 +158,7 @@ TEST_F(PasswordSitesXvfbTest, AFrameOrAScriptCannotSteerThePasswordElsewhere) {
   Open(11);
   ASSERT_TRUE(WaitForFill(Other("/landing")));
   EXPECT_EQ(Values(), kWithheld);
-  EXPECT_TRUE(browser().AddressInSight().starts_with("localhost")) << browser().AddressInSight();
+  EXPECT_TRUE(browser().AddressTold().starts_with("localhost")) << browser().AddressTold();
 
   // A click into the frame of another origin moves the top page to the frame's site.
   Open(12);
@@ -214,7 +214,8 @@ TEST_F(PasswordSitesXvfbTest, TheAddressInSightComesWhenItIsWanted) {
   Open(10);
   ASSERT_TRUE(WaitForFill(Listed("/linking")));
   const std::string host = "127.0.0.1 \u2014 Not secure";
-  EXPECT_EQ(browser().AddressInSight(), host);
+  EXPECT_EQ(browser().AddressTold(), host);
+  // Told to screen readers as a notification, which goes a few seconds after the load.
   Gtk::Widget* label = test_support::FindByAccessibleName(browser().widget(), host);
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->get_accessible()->get_role(), Atk::ROLE_NOTIFICATION);

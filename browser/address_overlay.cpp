@@ -83,8 +83,9 @@ void AddressOverlay::ShowPage(const std::string& address, ConnectionSecurity sec
     full_text_ = Compose(_("%1 \u2014 %2"), {CutToItsEnds(address), SecurityText(security)});
   }
   if (event == PageEvent::kArrived) {
-    // The pointer's last link was on the page before.
+    // The pointer's last link and place were on the page before: the new page is told.
     link_.clear();
+    pointer_near_ = false;
     telling_new_page_ = true;
     told_for_a_while_.disconnect();
     // Shown anew, so that screen readers tell it.

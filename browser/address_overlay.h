@@ -44,6 +44,8 @@ class AddressOverlay : public Gtk::Label {
   void PointerAt(double x, double y, int width, int height);
   // The pointer left the browser area.
   void PointerLeft();
+  // What a new page's arrival tells of the page on screen: its host and how it was reached.
+  const std::string& PageTold() const { return host_text_; }
 
  private:
   void Update();

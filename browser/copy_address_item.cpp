@@ -1,20 +1,22 @@
 #include "browser/copy_address_item.h"
 
+#include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
+
+#include <utility>
 
 #include "base/translation.h"
 
 namespace pelterra::browser {
 
-CopyAddressItem::CopyAddressItem(WebKitWebView* view) : view_(view) {
+CopyAddressItem::CopyAddressItem(std::function<std::string()> shown_address)
+    : shown_address_(std::move(shown_address)) {
   g_signal_connect(action_.get(), "activate",
                    G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer self) {
-                     WebKitWebView* page_view = static_cast<CopyAddressItem*>(self)->view_;
-                     const char* address = webkit_web_view_get_uri(page_view);
-                     if (address == nullptr || *address == '\0') return;
-                     gtk_clipboard_set_text(
-                         gtk_widget_get_clipboard(GTK_WIDGET(page_view), GDK_SELECTION_CLIPBOARD),
-                         address, -1);
+                     const std::string address = static_cast<CopyAddressItem*>(self)->shown_address_();
+                     if (address.empty()) return;
+                     gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD),
+                                            address.c_str(), static_cast<gint>(address.size()));
                    }),
                    this);
 }
@@ -24,8 +26,7 @@ CopyAddressItem::~CopyAddressItem() {
 }
 
 void CopyAddressItem::AppendTo(WebKitContextMenu* menu) {
-  const char* address = webkit_web_view_get_uri(view_);
-  g_simple_action_set_enabled(action_.get(), address != nullptr && *address != '\0');
+  g_simple_action_set_enabled(action_.get(), !shown_address_().empty());
   if (webkit_context_menu_get_n_items(menu) > 0) {
     webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
   }

@@ -1,20 +1,23 @@
 // "Copy Page Address" in the page's context menu: puts the whole address of the page on screen on
-// the clipboard, where the address in sight shows its host.
+// the clipboard, which the address in sight shows only while the pointer is near it.
 #pragma once
 
 #include <gio/gio.h>
 
+#include <functional>
+#include <string>
+
 #include "base/glib_ptr.h"
 
 typedef struct _WebKitContextMenu WebKitContextMenu;
-typedef struct _WebKitWebView WebKitWebView;
 
 namespace pelterra::browser {
 
 class CopyAddressItem {
  public:
-  // For the pages of `view`, which must outlive it.
-  explicit CopyAddressItem(WebKitWebView* view);
+  // `shown_address` gives the whole address of the page on screen, or the empty text: not the
+  // address that a load under way asks for.
+  explicit CopyAddressItem(std::function<std::string()> shown_address);
   ~CopyAddressItem();
   CopyAddressItem(const CopyAddressItem&) = delete;
   CopyAddressItem& operator=(const CopyAddressItem&) = delete;
@@ -23,7 +26,7 @@ class CopyAddressItem {
   void AppendTo(WebKitContextMenu* menu);
 
  private:
-  WebKitWebView* view_;
+  std::function<std::string()> shown_address_;
   GObjectPtr<GSimpleAction> action_{g_simple_action_new("copy-page-address", nullptr)};
 };
 

@@ -49,7 +49,7 @@ constexpr std::size_t kLongestTitle = 4096;
 struct WebBrowser::Impl {
   explicit Impl(WebKitWebView* made)
       : view(made),
-        copy_address(made),
+        copy_address([this] { return shown_address; }),
         calls(made),
         zoom(made),
         style(made),
@@ -81,6 +81,8 @@ struct WebBrowser::Impl {
   // The program's page about a failed load is loading, or on screen.
   bool error_page_loading = false;
   bool shows_error_page = false;
+  // The whole address of the page on screen, as the address in sight last showed it.
+  std::string shown_address;
   // The next navigation gives up the load under way first.
   bool stop_pending = false;
   // Whether a new window may still be handed to the default browser: once per user action.
@@ -99,6 +101,7 @@ struct WebBrowser::Impl {
                webkit_web_view_get_tls_info(view.get(), &certificate, &errors)) {
       security = errors == 0 ? ConnectionSecurity::kSecure : ConnectionSecurity::kException;
     }
+    if (!IsCertificateAcceptance(uri)) shown_address = uri;
     address.ShowPage(sites::KeptAddress(uri), security, event);
   }
 
@@ -445,6 +448,8 @@ std::string WebBrowser::AddressInSight() const {
   if (!impl_->address.get_visible()) return {};
   return impl_->address.get_accessible()->get_name();
 }
+
+std::string WebBrowser::AddressTold() const { return impl_->address.PageTold(); }
 
 std::string WebBrowser::CurrentAddress() const {
   return sites::KeptAddress(webkit_web_view_get_uri(impl_->view.get()));

@@ -2,9 +2,9 @@
 // interface. A facade over parts with one role each, in this folder: the engine context
 // (web_context), calls into the page (page_calls), the pages about loads that failed
 // (load_failure_page, certificate_exception), downloads (web_downloads), the forms the user sends
-// (form_submissions), the zoom (site_zoom), the find bar, the address in sight, the fill's
-// context menu items, printing, and the styles and guards of the private world. Only this folder
-// sees WebKit.
+// (form_submissions), the zoom (site_zoom), the find bar, the address in sight, the program's
+// items in the page's context menu (copy_address_item, fill_menu), printing, and the styles and
+// guards of the private world. Only this folder sees WebKit.
 #pragma once
 
 #include <functional>
@@ -49,15 +49,17 @@ class WebBrowser {
   // alone it stops nothing (the program's Stop always comes before a Navigate).
   void StopForNextNavigation();
 
-  // The browser area, for placing it in a window: the page, and over it the address in sight
-  // (the loaded page's host and how securely it was reached, or the address of the link under
-  // the pointer).
+  // The browser area, for placing it in a window: the page, and over it the find bar and the
+  // address in sight (address_overlay.h says when it shows what).
   Gtk::Widget& widget();
   // The page's own view inside the browser area: what takes the focus and the page's keys.
   Gtk::Widget& view();
   // What the address in sight says, as its accessible name, or the empty text while it is out of
   // sight.
   std::string AddressInSight() const;
+  // What the address in sight tells of the page on screen as it arrives, in sight or not: its
+  // host and how it was reached.
+  std::string AddressTold() const;
   // The address of the page shown (as much of it as the program reads: sites::KeptAddress), or
   // the empty text.
   std::string CurrentAddress() const;

@@ -291,14 +291,24 @@ TEST_F(EmbeddedBrowserXvfbTest, AnUntrustedCertificateIsShownAndCanBeAcceptedFor
   test_support::RunFor(std::chrono::milliseconds(300));
   EXPECT_EQ(Run("return document.title;"), "Page not loaded");
 
-  // The pointer on the offer: its address is the program's own and never in sight.
-  const auto accept_at = Run(
-      "const r = document.getElementById('accept').getBoundingClientRect();"
-      "return Math.round(r.left + r.width / 2) + ',' + Math.round(r.top + r.height / 2);");
-  ASSERT_TRUE(accept_at.has_value());
-  ASSERT_TRUE(test_support::MovePointer(browser_.view(), std::stoi(*accept_at),
-                                        std::stoi(accept_at->substr(accept_at->find(',') + 1))));
-  test_support::RunFor(std::chrono::milliseconds(300));
+  // The pointer on "Try again" shows where it goes; on the offer, nothing of its address, which
+  // is the program's own.
+  const auto hover = [&](const std::string& id) {
+    const auto at = Run("const link = document.getElementById('" + id + "');"
+                        "link.scrollIntoView({block: 'center'});"
+                        "const r = link.getBoundingClientRect();"
+                        "return Math.round(r.left + r.width / 2) + ',' +"
+                        " Math.round(r.top + r.height / 2);");
+    ASSERT_TRUE(at.has_value());
+    ASSERT_TRUE(test_support::MovePointer(browser_.view(), std::stoi(*at),
+                                          std::stoi(at->substr(at->find(',') + 1))));
+  };
+  hover("retry");
+  EXPECT_TRUE(RunUntil([&] { return browser_.AddressInSight().ends_with(address); }))
+      << browser_.AddressInSight();
+  hover("accept");
+  EXPECT_TRUE(RunUntil([&] { return !browser_.AddressInSight().ends_with(address); }))
+      << browser_.AddressInSight();
   EXPECT_EQ(browser_.AddressInSight().find("pelterra-"), std::string::npos)
       << browser_.AddressInSight();
 
@@ -307,8 +317,8 @@ TEST_F(EmbeddedBrowserXvfbTest, AnUntrustedCertificateIsShownAndCanBeAcceptedFor
   ASSERT_TRUE(RunUntil([&] { return Run("return document.title;") == "Secure page"; }));
   EXPECT_EQ(browser_.CurrentAddress(), address);
   EXPECT_TRUE(RunUntil([&] {
-    return browser_.AddressInSight() == "127.0.0.1 — Certificate exception: not verified";
-  })) << browser_.AddressInSight();
+    return browser_.AddressTold() == "127.0.0.1 — Certificate exception: not verified";
+  })) << browser_.AddressTold();
   // Accepted for the rest of the run: the next page of the host loads at once.
   ASSERT_TRUE(Load(server.origin() + "/other"));
   EXPECT_EQ(Run("return document.title;"), "Secure page");

@@ -161,8 +161,8 @@ struct WebDownloadSignals {
     if (status.state == DownloadStatus::State::kRunning && status.total > 0 &&
         status.received < status.total) {
       status.state = DownloadStatus::State::kFailed;
-      // TRANSLATORS: %1 bytes of %2 had arrived.
       status.reason =
+          // TRANSLATORS: %1 bytes of %2 had arrived.
           Compose(TranslateCount("the connection to the site broke off after %1 of %2 byte",
                                  "the connection to the site broke off after %1 of %2 bytes",
                                  static_cast<unsigned long>(status.total)),
