@@ -4,11 +4,13 @@
 // pointer and the keyboard are the real ones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <webkit2/webkit2.h>
@@ -119,11 +121,16 @@ class PageFillMarksXvfbTest : public ::testing::Test, protected test_support::Br
     if (shot == nullptr) return -1;
     const unsigned char* data = cairo_image_surface_get_data(shot);
     const int stride = cairo_image_surface_get_stride(shot);
-    // Inside the border and its rounded corners.
+    // Inside the border and its rounded corners, and in sight.
     constexpr int kInside = 4;
+    const int left = std::max(std::stoi((*box)[0]) + kInside, 0);
+    const int top = std::max(std::stoi((*box)[1]) + kInside, 0);
+    const int right = std::min(std::stoi((*box)[2]) - kInside, cairo_image_surface_get_width(shot));
+    const int bottom =
+        std::min(std::stoi((*box)[3]) - kInside, cairo_image_surface_get_height(shot));
     int pixels = 0, marked = 0;
-    for (int y = std::stoi((*box)[1]) + kInside; y < std::stoi((*box)[3]) - kInside; ++y) {
-      for (int x = std::stoi((*box)[0]) + kInside; x < std::stoi((*box)[2]) - kInside; ++x) {
+    for (int y = top; y < bottom; ++y) {
+      for (int x = left; x < right; ++x) {
         const auto* pixel = data + y * stride + x * 4;  // B, G, R, A in memory
         const auto near = [](int value, int wanted) { return std::abs(value - wanted) <= 6; };
         ++pixels;
@@ -136,22 +143,26 @@ class PageFillMarksXvfbTest : public ::testing::Test, protected test_support::Br
 
   // What the view shows, as the web process painted it, or null.
   cairo_surface_t* Snapshot() {
+    // Shared with the answer, which may come after the wait gave up.
     struct Shot {
       bool done = false;
       cairo_surface_t* surface = nullptr;
-    } shot;
+    };
+    auto* shot = new std::shared_ptr<Shot>(std::make_shared<Shot>());
+    const std::shared_ptr<Shot> waited = *shot;
     webkit_web_view_get_snapshot(
         WEBKIT_WEB_VIEW(browser().view().gobj()), WEBKIT_SNAPSHOT_REGION_VISIBLE,
         WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
         [](GObject* view, GAsyncResult* result, gpointer data) {
-          auto* taken = static_cast<Shot*>(data);
-          taken->surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
-          taken->done = true;
+          std::unique_ptr<std::shared_ptr<Shot>> taken(static_cast<std::shared_ptr<Shot>*>(data));
+          (*taken)->surface =
+              webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+          (*taken)->done = true;
         },
-        &shot);
-    RunUntil([&] { return shot.done; });
-    if (shot.surface != nullptr) cairo_surface_flush(shot.surface);
-    return shot.surface;
+        shot);
+    if (!RunUntil([&] { return waited->done; })) return nullptr;
+    if (waited->surface != nullptr) cairo_surface_flush(waited->surface);
+    return std::exchange(waited->surface, nullptr);
   }
 
   InfoItem active_item_ = ItemNamed("first");

@@ -12,8 +12,8 @@
 // goes to the program through `window.webkit.messageHandlers.pageStyle`, and again whenever the
 // user edits a marked text area or the document's element tree or a name in it changes. The
 // program draws both in the marks' colours with a user style sheet, which the page's scripts
-// cannot see. Hidden fields, check boxes, radio
-// buttons, file fields and buttons show no value to edit and are not marked.
+// cannot see. Hidden fields, check boxes, radio buttons, file fields, sliders, colour pickers and
+// buttons show no text to edit and are not marked.
 
 globalThis.pelterraFillKit ??= (() => {
   const inputValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
