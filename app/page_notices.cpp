@@ -42,12 +42,7 @@ void PageNotices::EmptiedWithoutItem() {
   if (no_item_told_) return;
   no_item_told_ = true;
   notices_.Show(kNoItemTopic, _("No item is chosen: the fields that the rules match were emptied."),
-                {{_("Choose Item..."), actions_.choose_item},
-                 {_("Undo Fill"),
-                  [this] {
-                    notices_.Hide(kNoItemTopic);
-                    actions_.undo_fill();
-                  }}},
+                {{_("Choose Item..."), actions_.choose_item}, {_("Undo Fill"), actions_.undo_fill}},
                 Gtk::MESSAGE_INFO);
 }
 

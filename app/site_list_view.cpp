@@ -305,8 +305,6 @@ bool SiteRows::TypeAhead(const std::string& text) {
   return true;  // nothing starts so: the letters are taken all the same
 }
 
-
-
 bool SiteRows::on_key_press_event(GdkEventKey* event) {
   if (PickFromKeyboard(*event)) return true;
   const guint modifiers = event->state & gtk_accelerator_get_default_mod_mask();

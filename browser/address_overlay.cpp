@@ -65,7 +65,6 @@ AddressOverlay::~AddressOverlay() { told_for_a_while_.disconnect(); }
 
 void AddressOverlay::ShowPage(const std::string& address, ConnectionSecurity security,
                               PageEvent event) {
-  if (IsCertificateAcceptance(address)) return;
   if (security == ConnectionSecurity::kLocalFile) {
     std::string name = address, path = address;
     try {

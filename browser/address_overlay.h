@@ -36,7 +36,8 @@ class AddressOverlay : public Gtk::Label {
   AddressOverlay();
   ~AddressOverlay() override;
 
-  // The page at `address` is on screen, and `event` became of it.
+  // The page at `address` is on screen, and `event` became of it. The program's own addresses
+  // never come here.
   void ShowPage(const std::string& address, ConnectionSecurity security, PageEvent event);
   // The pointer is on a link to `address`; the empty text: on no link any more.
   void ShowLink(std::string_view address);

@@ -91,7 +91,8 @@ struct WebBrowser::Impl {
   // Shows the address and security of the page on screen, of which `event` became.
   void ShowPageAddress(PageEvent event) {
     const char* uri = webkit_web_view_get_uri(view.get());
-    if (uri == nullptr || *uri == '\0') return;
+    // The address behind accepting a certificate is the program's own, never a page's.
+    if (uri == nullptr || *uri == '\0' || IsCertificateAcceptance(uri)) return;
     ConnectionSecurity security = ConnectionSecurity::kPlain;
     GTlsCertificate* certificate = nullptr;
     GTlsCertificateFlags errors = static_cast<GTlsCertificateFlags>(0);
@@ -101,7 +102,7 @@ struct WebBrowser::Impl {
                webkit_web_view_get_tls_info(view.get(), &certificate, &errors)) {
       security = errors == 0 ? ConnectionSecurity::kSecure : ConnectionSecurity::kException;
     }
-    if (!IsCertificateAcceptance(uri)) shown_address = uri;
+    shown_address = uri;
     address.ShowPage(sites::KeptAddress(uri), security, event);
   }
 

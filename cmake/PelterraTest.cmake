@@ -4,8 +4,8 @@
 # test's window may open over theirs meanwhile.
 # PROGRAM: the tests use the built program folder (PELTERRA_PROGRAM_DIR): its data files and the
 # web process extension, which the build makes before them.
+# Without BUILD_TESTING it makes nothing; a folder wraps its other test-only targets itself.
 include(GoogleTest)
-# Without BUILD_TESTING it makes nothing.
 
 function(pelterra_add_test name)
   if(NOT BUILD_TESTING)
